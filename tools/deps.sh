@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages of the named groups that are not installed yet.
+#   build:   compilers, CMake, Qt 6, GoogleTest, Google Benchmark, checkers
+#   fuzz:    clang with libFuzzer and the sanitizer runtimes
+#   desktop: a virtual X display with a window manager, for running without a display
+set -euo pipefail
+
+declare -A groups=(
+    [build]="cmake ninja-build g++ qt6-base-dev fonts-dejavu-core libgtest-dev libbenchmark-dev desktop-file-utils appstream valgrind python3"
+    [fuzz]="clang libclang-rt-14-dev"
+    [desktop]="xvfb xauth xdotool x11-utils imagemagick openbox"
+)
+
+wanted=()
+for group in "$@"; do
+    [[ -n "${groups[$group]:-}" ]] || { echo "deps.sh: unknown group '$group'" >&2; exit 2; }
+    for pkg in ${groups[$group]}; do
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        [[ "$status" == "install ok installed" ]] || wanted+=("$pkg")
+    done
+done
+((${#wanted[@]})) || exit 0
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "deps.sh: need root or sudo to install: ${wanted[*]}" >&2; exit 1; }
+    sudo="sudo"
+fi
+echo "Installing: ${wanted[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Every test: the unit and GUI tests, the same under AddressSanitizer and UndefinedBehaviorSanitizer
+# (with the event storm), and a fuzzing run of the correction.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/deps.sh build fuzz
+export QT_QPA_PLATFORM=offscreen
+
+echo "== unit and GUI tests"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j"$(nproc)"
+ctest --preset ci -j"$(nproc)"
+
+echo "== sanitizer build"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j"$(nproc)"
+ctest --preset sanitize -j"$(nproc)"
+
+echo "== fuzzing the correction for ${VELMORA_FUZZ_SECONDS:-60} s"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+cp fuzz/corpus/* "$corpus"/
+build/fuzz/bin/fuzz_engine -max_total_time="${VELMORA_FUZZ_SECONDS:-60}" -print_final_stats=1 \
+    "$corpus" 2>&1 | tail -n 12
+echo "All tests passed."
