@@ -1,0 +1,221 @@
+#include "engine/platform.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+namespace velmora {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Every power of ten up to 10^22 is exact in a double.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// a * b == hi + lo exactly (Dekker) while nothing overflows or underflows; the splitting needs
+// round-to-nearest doubles without contraction.
+struct Product {
+    double hi;
+    double lo;
+};
+
+Product ExactProduct(double a, double b) {
+    const double p = a * b;
+    const double ta = 134217729.0 * a;
+    const double ah = ta - (ta - a);
+    const double al = a - ah;
+    const double tb = 134217729.0 * b;
+    const double bh = tb - (tb - b);
+    const double bl = b - bh;
+    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+// round(a * 10^places), half to even, from the exact product; nullopt where the quick way does not
+// apply (a * 10^places at or above 2^52).
+std::optional<std::uint64_t> RoundScaled(double a, std::size_t places) {
+    if (places >= std::size(kPowersOfTen)) return std::nullopt;
+    const Product y = ExactProduct(a, kPowersOfTen[places]);
+    if (!(y.hi < 0x1p52)) return std::nullopt;
+    if (y.hi < 0.25) return 0;  // the product is below 1/2 whatever its low part
+    const auto whole = static_cast<std::uint64_t>(y.hi);
+    // The fraction of hi is exact below 2^52, and so is its distance to 1/2 from 1/4 on; when that
+    // distance is not zero it is at least one ulp of hi, more than |lo|, so lo only breaks ties.
+    const double fraction = y.hi - static_cast<double>(whole);
+    if (fraction < 0.25) return whole;
+    const double fromHalf = fraction - 0.5;
+    const double side = fromHalf != 0.0 ? fromHalf : y.lo;
+    if (side > 0.0 || (side == 0.0 && (whole & 1) != 0)) return whole + 1;
+    return whole;
+}
+
+}  // namespace
+
+double Val(std::string_view text) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    while (p != end && *p == ' ') ++p;
+
+    const char* const start = p;
+    const bool negative = p != end && *p == '-';
+    if (negative) ++p;
+
+    // Up to 15 significant digits and 22 decimals, the digits as an integer and the power of ten
+    // are both exact, so one division rounds correctly (Clinger's fast path).
+    std::uint64_t mantissa = 0;
+    int significant = 0;
+    const auto take = [&](char c) {
+        if (significant == 0 && c == '0') return;
+        if (++significant <= 15) mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    };
+    const char* const intBegin = p;
+    while (p != end && IsDigit(*p)) take(*p++);
+    const char* const intEnd = p;
+    std::size_t decimals = 0;
+    if (p != end && *p == '.') {
+        const char* const fracBegin = ++p;
+        while (p != end && IsDigit(*p)) take(*p++);
+        decimals = static_cast<std::size_t>(p - fracBegin);
+    }
+    if (intEnd == intBegin && decimals == 0) return 0.0;
+
+    double value = 0.0;
+    if (significant <= 15 && decimals < std::size(kPowersOfTen)) {
+        value = static_cast<double>(mantissa) / kPowersOfTen[decimals];
+        return negative ? -value : value;
+    }
+    const auto [ptr, ec] = std::from_chars(start, p, value, std::chars_format::fixed);
+    if (ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value unset. Without a non-zero integer digit the magnitude is
+        // below 1, so the text fell under the smallest subnormal; otherwise it overflowed.
+        const bool large = std::any_of(intBegin, intEnd, [](char c) { return c != '0'; });
+        value = large ? std::numeric_limits<double>::max() : 0.0;
+        return negative ? -value : value;
+    }
+    if (ec != std::errc()) return 0.0;
+    return value;
+}
+
+std::string Format(double value, std::string_view mask) {
+    // The mask is read as integer places ('#' optional, '0' forced), a point and decimal places
+    // ('0' forced, '#' dropped when a trailing zero); other characters are ignored.
+    bool point = false;
+    std::size_t intForced = 0;
+    std::size_t places = 0;
+    std::size_t fracForced = 0;
+    for (const char c : mask) {
+        if (c == '.') {
+            point = true;
+        } else if (!point) {
+            intForced += c == '0';
+        } else if (c == '0' || c == '#') {
+            ++places;
+            if (c == '0') fracForced = places;
+        }
+    }
+
+    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+
+    // A double's exact expansion ends within 1074 decimals; places beyond that are zeros.
+    constexpr std::size_t kMaxPrecision = 1074;
+    std::array<char, 309 + 1 + kMaxPrecision + 1> buffer;
+    std::string_view intDigits;
+    std::string_view fracDigits;
+    bool nonZero = false;
+    const double magnitude = std::fabs(value);
+    if (const std::optional<std::uint64_t> units = RoundScaled(magnitude, places)) {
+        char* const last = buffer.data() + 32;
+        char* first = last;
+        for (std::uint64_t rest = *units; rest != 0; rest /= 10)
+            *--first = static_cast<char>('0' + rest % 10);
+        while (static_cast<std::size_t>(last - first) < places) *--first = '0';
+        const auto count = static_cast<std::size_t>(last - first);
+        intDigits = std::string_view(first, count - places);
+        fracDigits = std::string_view(last - places, places);
+        nonZero = *units != 0;
+    } else {
+        // Fixed notation with a precision rounds the exact binary value half to even.
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                          std::chars_format::fixed,
+                                          static_cast<int>(std::min(places, kMaxPrecision)));
+        const std::string_view digits(buffer.data(),
+                                      static_cast<std::size_t>(result.ptr - buffer.data()));
+        const std::size_t dot = digits.find('.');
+        intDigits = digits.substr(0, dot);
+        if (dot != std::string_view::npos) fracDigits = digits.substr(dot + 1);
+        nonZero = digits.find_first_of("123456789") != std::string_view::npos;
+        if (intDigits == "0") intDigits = {};
+    }
+
+    std::size_t fracShown = places;
+    while (fracShown > fracForced &&
+           (fracShown > fracDigits.size() || fracDigits[fracShown - 1] == '0'))
+        --fracShown;
+
+    // Built in place: every position not written below is a forced zero.
+    const bool minus = std::signbit(value) && nonZero;
+    const std::size_t intWidth = std::max(intDigits.size(), intForced);
+    std::string text(minus + intWidth + (point ? 1 + fracShown : 0), '0');
+    char* out = text.data();
+    if (minus) *out++ = '-';
+    out += intWidth - intDigits.size();
+    for (const char c : intDigits) *out++ = c;
+    if (point) {
+        *out++ = '.';
+        for (std::size_t i = 0; i < fracShown && i < fracDigits.size(); ++i) *out++ = fracDigits[i];
+    }
+    return text;
+}
+
+int Asc(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return lead;
+    // Sequence length, payload bits of the lead byte and the least code that needs this length.
+    int length = 4;
+    char32_t code = lead & 0x07u;
+    char32_t least = 0x10000;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+        least = 0x800;
+    } else if (lead < 0xF0 || lead > 0xF4) {
+        return lead;
+    }
+    if (text.size() < static_cast<std::size_t>(length)) return lead;
+    for (int i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+        if ((next & 0xC0u) != 0x80u) return lead;
+        code = (code << 6) | (next & 0x3Fu);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not characters.
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return lead;
+    return static_cast<int>(code);
+}
+
+double Sqrt(double x) {
+    return std::sqrt(x);
+}
+
+double Pow(double base, double exponent) {
+    // The square is the one power the correction takes; multiplying gives it correctly rounded.
+    if (exponent == 2.0) return base * base;
+    return std::pow(base, exponent);
+}
+
+}  // namespace velmora

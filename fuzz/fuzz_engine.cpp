@@ -1,0 +1,114 @@
+// libFuzzer target: three arbitrary texts go to EvaluateCorrection as the three entry fields and
+// to FilterKey as key texts; any breach of the engine's contract aborts.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/correction.h"
+#include "engine/entry_form.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+class CountingView final : public velmora::FormView {
+  public:
+    std::string GetText(velmora::FormControl) override { return {}; }
+    void SetText(velmora::FormControl, std::string_view) override {}
+    void SetVisible(velmora::FormControl, bool) override {}
+    void SetFocus(velmora::FormControl) override {}
+    void ShowMessage(std::string_view) override {}
+    void Beep() override { ++beeps; }
+
+    int beeps = 0;
+};
+
+bool IsRuleMessage(std::string_view message) {
+    constexpr std::string_view kMessages[] = {
+        "Please enter an estimate of the standard deviation of the predictor test in the "
+        "population (unrestricted)",
+        "Please enter the obtained standard deviation of the predictor test in this sample",
+        "Please enter the validity coefficient obtained in this sample",
+        "Unrestricted standard deviation must be > 0.00",
+        "Obtained standard deviation must be > 0.00",
+        "Obtained validity coefficient must range from -1.00 to +1.00",
+    };
+    for (const std::string_view m : kMessages) {
+        if (message == m) return true;
+    }
+    return false;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// "-?1.0000" or "-?.dddd", never "-.0000".
+bool HasMaskForm(std::string_view text) {
+    const bool minus = !text.empty() && text.front() == '-';
+    if (minus) text.remove_prefix(1);
+    if (text == "1.0000") return true;
+    if (text.size() != 5 || text[0] != '.') return false;
+    for (const char c : text.substr(1)) {
+        if (!IsDigit(c)) return false;
+    }
+    return !(minus && text == ".0000");
+}
+
+void CheckCorrection(const std::string& rxx, const std::string& ryy, const std::string& rxy) {
+    const velmora::CorrectionOutcome outcome = velmora::EvaluateCorrection(rxx, ryy, rxy);
+    if (!outcome.ok) {
+        Require(IsRuleMessage(outcome.message));
+        Require(outcome.text.empty());
+        Require(!rxx.empty() || outcome.field == velmora::FormControl::RxxFld);
+        return;
+    }
+    Require(!rxx.empty() && !ryy.empty() && !rxy.empty());
+    Require(outcome.message.empty());
+    Require(std::isfinite(outcome.value));
+    Require(std::fabs(outcome.value) <= 1.0 + 8 * 0x1p-52);
+    Require(HasMaskForm(outcome.text));
+    Require(outcome.text == velmora::FormatResult(outcome.value));
+}
+
+// The filter accepts digits, backspace, tab and the point, and the minus sign in RxyFld only;
+// every other first byte, and every non-ASCII character, is rejected with one beep.
+void CheckKey(velmora::EntryForm& form, CountingView& view, velmora::FormControl field,
+              std::string_view key) {
+    const char c = key.empty() ? '\0' : key.front();
+    const bool accepted = IsDigit(c) || c == '\b' || c == '\t' || c == '.' ||
+                          (c == '-' && field == velmora::FormControl::RxyFld);
+    const int before = view.beeps;
+    Require(form.FilterKey(field, key) == !accepted);
+    Require(view.beeps == before + (accepted ? 0 : 1));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Texts are separated by a backslash and one more byte; a doubled backslash stands for one.
+    FuzzedDataProvider provider(data, size);
+    const std::string rxx = provider.ConsumeRandomLengthString();
+    const std::string ryy = provider.ConsumeRandomLengthString();
+    const std::string rxy = provider.ConsumeRemainingBytesAsString();
+
+    CheckCorrection(rxx, ryy, rxy);
+
+    CountingView view;
+    velmora::EntryForm form(view);
+    for (const std::string* key : {&rxx, &ryy, &rxy}) {
+        for (const velmora::FormControl field :
+             {velmora::FormControl::RxxFld, velmora::FormControl::RyyFld,
+              velmora::FormControl::RxyFld}) {
+            CheckKey(form, view, field, *key);
+        }
+    }
+    return 0;
+}
