@@ -17,8 +17,8 @@ std::unique_ptr<Velmora> NewAppInstance(int& argc, char** argv) {
                          .nonReleaseVersion = 0,
                          .stageCode = 3,
                          .longVersion = std::string(kLongVersion),
-                         .shortVersion = "2.0",
-                         .packageInfo = "Velmora"});
+                         .shortVersion = std::string(kShortVersion),
+                         .packageInfo = std::string(kProductName)});
     app->SetMenuBar(MenuBar1());
     // Next to the program in the build tree and in an installed tree alike: bin/../share/...
     app->SetPictureFolders({"../share/velmora/pictures"});

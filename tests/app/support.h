@@ -8,8 +8,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <string>
 #include <string_view>
 
+#include "gui/qt/backend.h"
+#include "gui/qt/widgets.h"
 #include "gui/window.h"
 
 namespace velmora::test {
@@ -35,12 +38,12 @@ private:
     QStringList texts_;
 };
 
-inline QWidget* TopLevel(std::string_view objectName) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(objectName.data(), objectName.size()))
-            return widget;
-    }
-    return nullptr;
+// The top-level widget of the open window of that class ("ControlWnd"), or nullptr. A closed
+// window's widget may linger until the layer destroys it, so the registry decides.
+inline QWidget* TopLevel(std::string_view className) {
+    const std::string fullName = std::string(className) + "." + std::string(className);
+    gui::Window* window = gui::FindWindow(fullName);
+    return window != nullptr ? window->Impl().top.get() : nullptr;
 }
 
 template <class W = QWidget>
@@ -53,6 +56,13 @@ W* Child(std::string_view window, std::string_view name) {
 inline void Press(QWidget* widget, QPoint at = QPoint(10, 10)) {
     QTest::mousePress(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+// A click where a user would make it: on whatever widget lies at that point of the window.
+inline void ClickAt(QWidget* top, QPoint at) {
+    QWidget* target = top->childAt(at);
+    if (target == nullptr) target = top;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(top, at));
 }
 
 // Closes every window of the program and lets the layer destroy them.

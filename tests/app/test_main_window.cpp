@@ -20,6 +20,11 @@ namespace {
 
 QLineEdit* Field(const char* name) { return Child<QLineEdit>("ControlWnd", name); }
 QWidget* Widget(const char* name) { return Child<QWidget>("ControlWnd", name); }
+// The window's focus field, whether or not the window is active just then (the offscreen
+// platform does not always give activation back when a modal box closes).
+bool Focused(const char* name) {
+    return velmora::test::TopLevel("ControlWnd")->focusWidget() == Widget(name);
+}
 
 constexpr const char* kRule1 =
     "Please enter an estimate of the standard deviation of the predictor test in the population "
@@ -182,7 +187,7 @@ private slots:
         BoxCloser closer;
         Press(Widget("ComputeCanvas"));
         QCOMPARE(closer.Texts(), QStringList{message});
-        QVERIFY(Field(focus.toLatin1().constData())->hasFocus());
+        QVERIFY(Focused(focus.toLatin1().constData()));
         QVERIFY(!Widget("RdFld")->isVisible());
     }
 

@@ -73,7 +73,7 @@ private slots:
         QWidget* splash = TopLevel("AboutWnd");
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         if (how == 0) QTest::keyClick(splash, Qt::Key_Space);
-        if (how == 1) QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(20, 20));
+        if (how == 1) velmora::test::ClickAt(splash, QPoint(20, 20));
         if (how == 2) gui::testing::FireTimer(AboutWnd().Timer1());
         QVERIFY(!AboutVisible());
         QVERIFY(gui::FindWindow("AboutWnd.AboutWnd") != nullptr);  // hidden, not closed
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(AboutVisible());
         QCOMPARE(gui::FindWindow("AboutWnd.AboutWnd"), about);
         QVERIFY(!AboutWnd().Timer1().Pending());  // spent: only a press dismisses it now
-        QTest::mouseClick(TopLevel("AboutWnd"), Qt::LeftButton, {}, QPoint(5, 5));
+        velmora::test::ClickAt(TopLevel("AboutWnd"), QPoint(200, 100));
         QVERIFY(!AboutVisible());
         QVERIFY(MainVisible());
     }
