@@ -22,7 +22,7 @@ struct WindowProps {
     int maximumWidth = 32000;
     int maximumHeight = 32000;
     int type = 0;  // 0 document window, 2 plain box (splash/About)
-    std::string_view title;
+    std::string_view title{};
     bool hasCloseButton = true;
     bool hasMaximizeButton = true;
     bool hasMinimizeButton = true;
@@ -37,13 +37,13 @@ struct WindowProps {
     Color backgroundColor = kWhite;
     bool menuBarVisible = true;
     bool liveResize = false;
-    std::string_view accessibleName;
+    std::string_view accessibleName{};
 };
 
 struct Font {
     std::string_view name = "System";  // "System": the desktop's standard interface font
     double size = 12;                   // points
-    int unit = 0;                       // 0: points
+    int unit = 0;                       // 0: points of 1/72 logical inch, one logical pixel
     bool bold = false;
     bool italic = false;
     bool underline = false;
@@ -59,8 +59,8 @@ struct ControlProps {
     int tabIndex = 0;
     bool enabled = true;
     bool tabStop = true;
-    std::string_view text;  // Value of a field or area, Text of a label; lines separated by CR LF
-    Font font;
+    std::string_view text{};  // Value of a field or area, Text of a label; lines separated by CR LF
+    Font font{};
     Alignment alignment = Alignment::Default;
     Color textColor = kBlack;
     bool hasBackgroundColor = false;
@@ -73,8 +73,8 @@ struct ControlProps {
     bool hasVerticalScrollbar = false;
     bool hasHorizontalScrollbar = false;
     bool transparent = true;
-    std::string_view initialParent;   // name of a control of the same window, or empty
-    std::string_view accessibleName;  // what a screen reader announces
+    std::string_view initialParent{};   // name of a control of the same window, or empty
+    std::string_view accessibleName{};  // what a screen reader announces
 };
 
 struct TimerProps {

@@ -1,0 +1,28 @@
+#include "gui/menu.h"
+
+#include <stdexcept>
+
+namespace gui {
+
+MenuItem& MenuItem::AddMenu(std::unique_ptr<MenuItem> child) {
+    if (!child) throw std::invalid_argument("gui: AddMenu needs an entry");
+    children_.push_back(std::move(child));
+    return *children_.back();
+}
+
+MenuItem* MenuItem::Child(std::string_view name) const {
+    for (const auto& child : children_) {
+        if (child->Name() == name) return child.get();
+    }
+    return nullptr;
+}
+
+MenuItem* MenuItem::Find(std::string_view name) const {
+    for (const auto& child : children_) {
+        if (child->Name() == name) return child.get();
+        if (MenuItem* below = child->Find(name)) return below;
+    }
+    return nullptr;
+}
+
+}  // namespace gui
