@@ -20,6 +20,7 @@ std::unique_ptr<Velmora> NewAppInstance(int& argc, char** argv) {
                          .shortVersion = std::string(kShortVersion),
                          .packageInfo = std::string(kProductName)});
     app->SetMenuBar(MenuBar1());
+    app->SetDesktopIdentity(kDesktopId);
     // Next to the program in the build tree and in an installed tree alike: bin/../share/...
     app->SetPictureFolders({"../share/velmora/pictures"});
     return app;

@@ -46,6 +46,10 @@ public:
     // Folders, relative to the executable's own folder, where LookupPicture looks for files.
     void SetPictureFolders(std::vector<std::string> relativeFolders);
 
+    // The desktop entry's id ("org.example.App"): names the windows' application to the desktop
+    // and takes their icon from the icon theme.
+    void SetDesktopIdentity(std::string_view id);
+
     // Calls lateStartup once the toolkit is ready, then runs the event loop until Quit; gives the
     // exit code passed to Quit (0 when the last window was closed).
     int Run(std::function<void()> lateStartup);

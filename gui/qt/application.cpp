@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -166,6 +167,14 @@ MenuBar* Application::GetMenuBar() const {
 
 void Application::SetPictureFolders(std::vector<std::string> relativeFolders) {
     impl_->pictureFolders = std::move(relativeFolders);
+}
+
+void Application::SetDesktopIdentity(std::string_view id) {
+    const QString name = qt::ToQString(id);
+    // Lets the desktop match the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(name);
+    const QIcon icon = QIcon::fromTheme(name);
+    if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }
 
 int Application::Run(std::function<void()> lateStartup) {
