@@ -33,7 +33,7 @@ using namespace velmora;
 namespace {
 
 constexpr std::uint32_t kDefaultSeed = 20261213;
-constexpr int kDefaultEvents = 10000;
+constexpr int kDefaultEvents = 20000;
 
 std::uint32_t FromEnvironment(const char* name, std::uint32_t fallback) {
     const char* text = std::getenv(name);
@@ -228,7 +228,7 @@ class EventStormTest : public QObject {
     Q_OBJECT
 
   private:
-    QWidget* window_ = nullptr;
+    QPointer<QWidget> window_;
     std::array<QPointer<QLineEdit>, 3> fields_;
     QPointer<QLineEdit> result_;
     QPointer<QWidget> resultCaption_;
@@ -264,7 +264,7 @@ class EventStormTest : public QObject {
     }
 
     QString Violation() const {
-        if (!window_->isVisible()) return "the main window is no longer shown";
+        if (window_.isNull() || !window_->isVisible()) return "the main window is no longer shown";
         for (const auto& field : fields_)
             if (field.isNull()) return "an entry field is gone";
         if (result_.isNull() || resultCaption_.isNull()) return "the result controls are gone";
