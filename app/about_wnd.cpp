@@ -71,9 +71,13 @@ AboutWnd::AboutWnd() : gui::Window(kFullName) {
     OnMouseDown([this](std::int64_t x, std::int64_t y) { return Event_MouseDown(x, y); });
 }
 
-void AboutWnd::Layout() { ApplyProperties(kWindowProps); }
+void AboutWnd::Layout() {
+    ApplyProperties(kWindowProps);
+}
 
-void AboutWnd::CreateControls() { CreateControls0(); }
+void AboutWnd::CreateControls() {
+    CreateControls0();
+}
 
 void AboutWnd::CreateControls0() {
     AddLabel("StaticText2").ApplyProperties(kNoticeProps);
@@ -94,7 +98,9 @@ void AboutWnd::GiveWay() {
     velmora::ControlWnd().Show();
 }
 
-void AboutWnd::Timer1_Action() { GiveWay(); }
+void AboutWnd::Timer1_Action() {
+    GiveWay();
+}
 
 bool AboutWnd::Event_KeyDown(std::string_view) {
     GiveWay();
@@ -106,10 +112,18 @@ bool AboutWnd::Event_MouseDown(std::int64_t, std::int64_t) {
     return false;
 }
 
-gui::Label& AboutWnd::StaticText2() const { return Get<gui::Label>("StaticText2"); }
-gui::Canvas& AboutWnd::Canvas1() const { return Get<gui::Canvas>("Canvas1"); }
-gui::Timer& AboutWnd::Timer1() const { return Get<gui::Timer>("Timer1"); }
+gui::Label& AboutWnd::StaticText2() const {
+    return Get<gui::Label>("StaticText2");
+}
+gui::Canvas& AboutWnd::Canvas1() const {
+    return Get<gui::Canvas>("Canvas1");
+}
+gui::Timer& AboutWnd::Timer1() const {
+    return Get<gui::Timer>("Timer1");
+}
 
-class AboutWnd& AboutWnd() { return gui::Instance<class AboutWnd>(); }
+class AboutWnd& AboutWnd() {
+    return gui::Instance<class AboutWnd>();
+}
 
 }  // namespace velmora

@@ -10,7 +10,7 @@ namespace velmora {
 // The splash window, which is also the About box. It gives way to the main window when its
 // four-second timer fires or at a key or mouse press in it; it is hidden then, never closed.
 class AboutWnd final : public gui::Window {
-public:
+  public:
     static constexpr std::string_view kFullName = "AboutWnd.AboutWnd";
 
     AboutWnd();
@@ -19,11 +19,11 @@ public:
     gui::Canvas& Canvas1() const;
     gui::Timer& Timer1() const;
 
-protected:
+  protected:
     void Layout() override;
     void CreateControls() override;
 
-private:
+  private:
     void CreateControls0();
 
     // Hides the About window and shows the main window, building it the first time.

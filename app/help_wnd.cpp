@@ -58,14 +58,24 @@ gui::ControlProps TextProps() {
 
 helpWnd::helpWnd() : gui::Window(kFullName) {}
 
-void helpWnd::Layout() { ApplyProperties(kWindowProps); }
+void helpWnd::Layout() {
+    ApplyProperties(kWindowProps);
+}
 
-void helpWnd::CreateControls() { CreateControls0(); }
+void helpWnd::CreateControls() {
+    CreateControls0();
+}
 
-void helpWnd::CreateControls0() { AddTextArea("EditField1").ApplyProperties(TextProps()); }
+void helpWnd::CreateControls0() {
+    AddTextArea("EditField1").ApplyProperties(TextProps());
+}
 
-gui::TextArea& helpWnd::EditField1() const { return Get<gui::TextArea>("EditField1"); }
+gui::TextArea& helpWnd::EditField1() const {
+    return Get<gui::TextArea>("EditField1");
+}
 
-class helpWnd& helpWnd() { return gui::Instance<class helpWnd>(); }
+class helpWnd& helpWnd() {
+    return gui::Instance<class helpWnd>();
+}
 
 }  // namespace velmora

@@ -9,18 +9,18 @@ namespace velmora {
 // "Tessaly Info": the help text in one editable, wrapping text area. Edits last as long as the
 // window; a new window starts from the stored text.
 class helpWnd final : public gui::Window {
-public:
+  public:
     static constexpr std::string_view kFullName = "helpWnd.helpWnd";
 
     helpWnd();
 
     gui::TextArea& EditField1() const;
 
-protected:
+  protected:
     void Layout() override;
     void CreateControls() override;
 
-private:
+  private:
     void CreateControls0();
 };
 

@@ -26,9 +26,13 @@ std::unique_ptr<Velmora> NewAppInstance(int& argc, char** argv) {
     return app;
 }
 
-void LateStartup() { MakeDefaultView(); }
+void LateStartup() {
+    MakeDefaultView();
+}
 
-void MakeDefaultView() { AboutWnd(); }
+void MakeDefaultView() {
+    AboutWnd();
+}
 
 int Main(int& argc, char** argv) {
     std::unique_ptr<Velmora> app = NewAppInstance(argc, argv);

@@ -9,7 +9,7 @@ namespace velmora {
 // The application object. It adds nothing to the layer's: version data, the menu bar and the
 // default window are given to it during start-up.
 class Velmora final : public gui::Application {
-public:
+  public:
     using gui::Application::Application;
 };
 

@@ -9,10 +9,10 @@ namespace velmora {
 
 struct CorrectionOutcome {
     bool ok = false;
-    std::string message;                       // the failed rule's message when !ok
-    FormControl field = FormControl::RxxFld;   // the entry field the message concerns when !ok
-    double value = 0.0;                        // R when ok
-    std::string text;                          // R through the ".0000" mask when ok
+    std::string message;                      // the failed rule's message when !ok
+    FormControl field = FormControl::RxxFld;  // the entry field the message concerns when !ok
+    double value = 0.0;                       // R when ok
+    std::string text;                         // R through the ".0000" mask when ok
 };
 
 // Checks the three entry texts (exactly as the fields hold them) against the six rules and, when

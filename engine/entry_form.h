@@ -9,7 +9,7 @@ namespace velmora {
 
 // The entry form's three actions. It keeps no state: everything lives in the view's controls.
 class EntryForm {
-public:
+  public:
     explicit EntryForm(FormView& view) : view_(view) {}
 
     void Compute();
@@ -18,7 +18,7 @@ public:
     // the key text's first character counts; an empty key text counts as code 0.
     bool FilterKey(FormControl field, std::string_view key);
 
-private:
+  private:
     FormView& view_;
 };
 

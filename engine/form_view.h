@@ -9,7 +9,7 @@ namespace velmora {
 
 // What the entry form needs from the window that hosts it.
 class FormView {
-public:
+  public:
     virtual std::string GetText(FormControl field) = 0;
     virtual void SetText(FormControl control, std::string_view text) = 0;
     virtual void SetVisible(FormControl control, bool visible) = 0;
@@ -18,7 +18,7 @@ public:
     virtual void ShowMessage(std::string_view text) = 0;
     virtual void Beep() = 0;
 
-protected:
+  protected:
     ~FormView() = default;
 };
 

@@ -26,7 +26,7 @@ struct VersionData {
 
 // The toolkit's process-wide state. Exactly one exists while the program runs.
 class Application {
-public:
+  public:
     // Must be called before the Application is constructed.
     static void SetSupportsHiDPI(bool on);
 
@@ -56,7 +56,7 @@ public:
 
     ApplicationImpl& Impl() const { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<ApplicationImpl> impl_;
 };
 

@@ -27,7 +27,7 @@ enum class ControlKind { TextField, Label, Canvas, Separator, TextArea };
 
 // A control lives in its window and goes with it.
 class Control {
-public:
+  public:
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -44,15 +44,15 @@ public:
 
     ControlImpl& Impl() const { return *impl_; }
 
-protected:
+  protected:
     explicit Control(std::unique_ptr<ControlImpl> impl);
 
-private:
+  private:
     std::unique_ptr<ControlImpl> impl_;
 };
 
 class TextField : public Control {
-public:
+  public:
     using Control::Control;
     std::string Text() const;
     void SetText(std::string_view text);
@@ -63,14 +63,14 @@ public:
 };
 
 class Label : public Control {
-public:
+  public:
     using Control::Control;
     std::string Text() const;
     void SetText(std::string_view text);
 };
 
 class Canvas : public Control {
-public:
+  public:
     using Control::Control;
     // Set before the property table; a canvas draws its backdrop and nothing else.
     void SetBackdrop(Picture picture);
@@ -80,12 +80,12 @@ public:
 };
 
 class Separator : public Control {
-public:
+  public:
     using Control::Control;
 };
 
 class TextArea : public Control {
-public:
+  public:
     using Control::Control;
     std::string Text() const;
     void SetText(std::string_view text);
@@ -93,7 +93,7 @@ public:
 
 // A timer placed on a window. It goes with its window, and never keeps it alive.
 class Timer {
-public:
+  public:
     ~Timer();
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
@@ -110,7 +110,7 @@ public:
     TimerImpl& Impl() const { return *impl_; }
     explicit Timer(std::unique_ptr<TimerImpl> impl);
 
-private:
+  private:
     std::unique_ptr<TimerImpl> impl_;
 };
 

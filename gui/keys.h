@@ -17,7 +17,7 @@ inline constexpr char32_t kRight = 29;
 inline constexpr char32_t kUp = 30;
 inline constexpr char32_t kDown = 31;
 inline constexpr char32_t kDelete = 127;
-inline constexpr char32_t kF1 = 0xF704;  // F1 to F35 follow on: kF1 + n - 1
+inline constexpr char32_t kF1 = 0xF704;     // F1 to F35 follow on: kF1 + n - 1
 inline constexpr char32_t kOther = 0xF8FF;  // any other key without a character
 
 }  // namespace gui::keys

@@ -13,7 +13,7 @@ namespace gui {
 // handling on the focused text field and enable themselves when AutoEnable is set; a
 // QuitMenuItem quits the application. A text of "-" makes a separator.
 class MenuItem {
-public:
+  public:
     MenuItem() = default;
     virtual ~MenuItem() = default;
     MenuItem(const MenuItem&) = delete;
@@ -43,7 +43,7 @@ public:
     std::size_t Count() const { return children_.size(); }
     MenuItem& Item(std::size_t index) const { return *children_.at(index); }
 
-private:
+  private:
     std::string name_;
     std::string text_;
     std::string commandKey_;
@@ -53,7 +53,7 @@ private:
 };
 
 class QuitMenuItem : public MenuItem {
-public:
+  public:
     bool IsQuitItem() const override { return true; }
 };
 

@@ -10,7 +10,7 @@ struct PictureData;
 
 // A decoded picture, shared by reference. A default-constructed Picture is "none".
 class Picture {
-public:
+  public:
     Picture() = default;
     explicit Picture(std::shared_ptr<const PictureData> data) : data_(std::move(data)) {}
 
@@ -20,7 +20,7 @@ public:
     int Height() const;
     const std::shared_ptr<const PictureData>& Data() const { return data_; }
 
-private:
+  private:
     std::shared_ptr<const PictureData> data_;
 };
 

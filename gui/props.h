@@ -42,8 +42,8 @@ struct WindowProps {
 
 struct Font {
     std::string_view name = "System";  // "System": the desktop's standard interface font
-    double size = 12;                   // points
-    int unit = 0;                       // 0: points of 1/72 logical inch, one logical pixel
+    double size = 12;                  // points
+    int unit = 0;                      // 0: points of 1/72 logical inch, one logical pixel
     bool bold = false;
     bool italic = false;
     bool underline = false;

@@ -8,9 +8,9 @@
 // program calls them.
 namespace gui::testing {
 
-int BeepCount();             // beeps sounded since start
-int PictureFileReads();      // picture files opened by LookupPicture since start
-int UnhandledErrorCount();   // errors given to ReportUnhandledError since start
+int BeepCount();            // beeps sounded since start
+int PictureFileReads();     // picture files opened by LookupPicture since start
+int UnhandledErrorCount();  // errors given to ReportUnhandledError since start
 std::string LastUnhandledError();
 
 // Delivers the timer's Action now, as if its period had just run out: a once-timer is then spent.

@@ -20,7 +20,7 @@ struct WindowImpl;
 // open window under its class's full name, and a closed window is destroyed, so the next
 // Instance<W>() builds a fresh one.
 class Window {
-public:
+  public:
     virtual ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -55,7 +55,7 @@ public:
     // Builds, registers and (if its Visible property says so) shows a new window.
     static Window& Open(std::unique_ptr<Window> window);
 
-protected:
+  protected:
     explicit Window(std::string_view fullName);
 
     virtual void Layout() = 0;
@@ -72,7 +72,7 @@ protected:
     TextArea& AddTextArea(std::string_view name);
     Timer& AddTimer(std::string_view name);
 
-private:
+  private:
     Control& FindControl(std::string_view name) const;
     Timer& FindTimer(std::string_view name) const;
     [[noreturn]] static void ThrowWrongKind(std::string_view name);

@@ -150,24 +150,34 @@ const ControlRow kControls[] = {
     {"Canvas1", gui::ControlKind::Canvas, &VelmoraTitle, Binding::About,
      CanvasProps(32, 0, 493, 85, 32, "About Velmora")},
     {"StaticText4", gui::ControlKind::Label, nullptr, Binding::None, CreditLineProps()},
-    {"Separator1", gui::ControlKind::Separator, nullptr, Binding::None,
+    {"Separator1",
+     gui::ControlKind::Separator,
+     nullptr,
+     Binding::None,
      {.left = 32, .top = 91, .width = 493, .height = 4, .tabIndex = 33, .tabStop = true}},
 };
 
 constexpr std::string_view NameOf(FormControl control) {
     switch (control) {
-        case FormControl::RxxFld: return "RxxFld";
-        case FormControl::RyyFld: return "RyyFld";
-        case FormControl::RxyFld: return "RxyFld";
-        case FormControl::RdFld: return "RdFld";
-        case FormControl::RdText: return "RdText";
+        case FormControl::RxxFld:
+            return "RxxFld";
+        case FormControl::RyyFld:
+            return "RyyFld";
+        case FormControl::RxyFld:
+            return "RxyFld";
+        case FormControl::RdFld:
+            return "RdFld";
+        case FormControl::RdText:
+            return "RdText";
     }
     return "";
 }
 
 }  // namespace
 
-ControlWnd::ControlWnd() : gui::Window(kFullName) { OnClose([this] { Event_Close(); }); }
+ControlWnd::ControlWnd() : gui::Window(kFullName) {
+    OnClose([this] { Event_Close(); });
+}
 
 void ControlWnd::Layout() {
     SetMenuBar(MenuBar1());
@@ -187,15 +197,19 @@ void ControlWnd::CreateControls0() {
                 field.ApplyProperties(row.props);
                 switch (row.binding) {
                     case Binding::RxxKey:
-                        field.OnKeyDown([this](std::string_view key) { return RxxFld_KeyDown(key); });
+                        field.OnKeyDown(
+                            [this](std::string_view key) { return RxxFld_KeyDown(key); });
                         break;
                     case Binding::RyyKey:
-                        field.OnKeyDown([this](std::string_view key) { return RyyFld_KeyDown(key); });
+                        field.OnKeyDown(
+                            [this](std::string_view key) { return RyyFld_KeyDown(key); });
                         break;
                     case Binding::RxyKey:
-                        field.OnKeyDown([this](std::string_view key) { return RxyFld_KeyDown(key); });
+                        field.OnKeyDown(
+                            [this](std::string_view key) { return RxyFld_KeyDown(key); });
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             }
@@ -224,11 +238,14 @@ void ControlWnd::CreateControls0() {
                             return Canvas1_MouseDown(x, y);
                         });
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             }
-            case gui::ControlKind::Label: AddLabel(row.name).ApplyProperties(row.props); break;
+            case gui::ControlKind::Label:
+                AddLabel(row.name).ApplyProperties(row.props);
+                break;
             case gui::ControlKind::Separator:
                 AddSeparator(row.name).ApplyProperties(row.props);
                 break;
@@ -271,22 +288,52 @@ bool ControlWnd::Canvas1_MouseDown(std::int64_t, std::int64_t) {
     return false;
 }
 
-void ControlWnd::Event_Close() { gui::Quit(0); }
+void ControlWnd::Event_Close() {
+    gui::Quit(0);
+}
 
-gui::TextField& ControlWnd::RdFld() const { return Get<gui::TextField>("RdFld"); }
-gui::Label& ControlWnd::RdText() const { return Get<gui::Label>("RdText"); }
-gui::Label& ControlWnd::StaticText1() const { return Get<gui::Label>("StaticText1"); }
-gui::TextField& ControlWnd::RxxFld() const { return Get<gui::TextField>("RxxFld"); }
-gui::Label& ControlWnd::StaticText2() const { return Get<gui::Label>("StaticText2"); }
-gui::TextField& ControlWnd::RyyFld() const { return Get<gui::TextField>("RyyFld"); }
-gui::Label& ControlWnd::StaticText3() const { return Get<gui::Label>("StaticText3"); }
-gui::TextField& ControlWnd::RxyFld() const { return Get<gui::TextField>("RxyFld"); }
-gui::Canvas& ControlWnd::ComputeCanvas() const { return Get<gui::Canvas>("ComputeCanvas"); }
-gui::Canvas& ControlWnd::ClearCanvas() const { return Get<gui::Canvas>("ClearCanvas"); }
-gui::Canvas& ControlWnd::HelpCanvas() const { return Get<gui::Canvas>("HelpCanvas"); }
-gui::Canvas& ControlWnd::Canvas1() const { return Get<gui::Canvas>("Canvas1"); }
-gui::Label& ControlWnd::StaticText4() const { return Get<gui::Label>("StaticText4"); }
-gui::Separator& ControlWnd::Separator1() const { return Get<gui::Separator>("Separator1"); }
+gui::TextField& ControlWnd::RdFld() const {
+    return Get<gui::TextField>("RdFld");
+}
+gui::Label& ControlWnd::RdText() const {
+    return Get<gui::Label>("RdText");
+}
+gui::Label& ControlWnd::StaticText1() const {
+    return Get<gui::Label>("StaticText1");
+}
+gui::TextField& ControlWnd::RxxFld() const {
+    return Get<gui::TextField>("RxxFld");
+}
+gui::Label& ControlWnd::StaticText2() const {
+    return Get<gui::Label>("StaticText2");
+}
+gui::TextField& ControlWnd::RyyFld() const {
+    return Get<gui::TextField>("RyyFld");
+}
+gui::Label& ControlWnd::StaticText3() const {
+    return Get<gui::Label>("StaticText3");
+}
+gui::TextField& ControlWnd::RxyFld() const {
+    return Get<gui::TextField>("RxyFld");
+}
+gui::Canvas& ControlWnd::ComputeCanvas() const {
+    return Get<gui::Canvas>("ComputeCanvas");
+}
+gui::Canvas& ControlWnd::ClearCanvas() const {
+    return Get<gui::Canvas>("ClearCanvas");
+}
+gui::Canvas& ControlWnd::HelpCanvas() const {
+    return Get<gui::Canvas>("HelpCanvas");
+}
+gui::Canvas& ControlWnd::Canvas1() const {
+    return Get<gui::Canvas>("Canvas1");
+}
+gui::Label& ControlWnd::StaticText4() const {
+    return Get<gui::Label>("StaticText4");
+}
+gui::Separator& ControlWnd::Separator1() const {
+    return Get<gui::Separator>("Separator1");
+}
 
 gui::MenuItem& ControlWnd::MenuEntry(std::string_view name) const {
     gui::MenuBar* bar = GetMenuBar();
@@ -295,16 +342,36 @@ gui::MenuItem& ControlWnd::MenuEntry(std::string_view name) const {
     return *entry;
 }
 
-gui::MenuItem& ControlWnd::EditMenu() const { return MenuEntry("EditMenu"); }
-gui::MenuItem& ControlWnd::EditSelectAll() const { return MenuEntry("EditSelectAll"); }
-gui::MenuItem& ControlWnd::UntitledMenu0() const { return MenuEntry("UntitledMenu0"); }
-gui::MenuItem& ControlWnd::EditClear() const { return MenuEntry("EditClear"); }
-gui::MenuItem& ControlWnd::EditPaste() const { return MenuEntry("EditPaste"); }
-gui::MenuItem& ControlWnd::EditCopy() const { return MenuEntry("EditCopy"); }
-gui::MenuItem& ControlWnd::EditCut() const { return MenuEntry("EditCut"); }
-gui::MenuItem& ControlWnd::UntitledMenu1() const { return MenuEntry("UntitledMenu1"); }
-gui::MenuItem& ControlWnd::EditUndo() const { return MenuEntry("EditUndo"); }
-gui::MenuItem& ControlWnd::FileMenu() const { return MenuEntry("FileMenu"); }
+gui::MenuItem& ControlWnd::EditMenu() const {
+    return MenuEntry("EditMenu");
+}
+gui::MenuItem& ControlWnd::EditSelectAll() const {
+    return MenuEntry("EditSelectAll");
+}
+gui::MenuItem& ControlWnd::UntitledMenu0() const {
+    return MenuEntry("UntitledMenu0");
+}
+gui::MenuItem& ControlWnd::EditClear() const {
+    return MenuEntry("EditClear");
+}
+gui::MenuItem& ControlWnd::EditPaste() const {
+    return MenuEntry("EditPaste");
+}
+gui::MenuItem& ControlWnd::EditCopy() const {
+    return MenuEntry("EditCopy");
+}
+gui::MenuItem& ControlWnd::EditCut() const {
+    return MenuEntry("EditCut");
+}
+gui::MenuItem& ControlWnd::UntitledMenu1() const {
+    return MenuEntry("UntitledMenu1");
+}
+gui::MenuItem& ControlWnd::EditUndo() const {
+    return MenuEntry("EditUndo");
+}
+gui::MenuItem& ControlWnd::FileMenu() const {
+    return MenuEntry("FileMenu");
+}
 gui::QuitMenuItem& ControlWnd::FileQuit() const {
     return dynamic_cast<gui::QuitMenuItem&>(MenuEntry("FileQuit"));
 }
@@ -325,12 +392,20 @@ void ControlWnd::SetVisible(FormControl control, bool visible) {
     FormControlOf(control).SetVisible(visible);
 }
 
-void ControlWnd::SetFocus(FormControl field) { FormControlOf(field).SetFocus(); }
+void ControlWnd::SetFocus(FormControl field) {
+    FormControlOf(field).SetFocus();
+}
 
-void ControlWnd::ShowMessage(std::string_view text) { gui::ShowMessageBox(text); }
+void ControlWnd::ShowMessage(std::string_view text) {
+    gui::ShowMessageBox(text);
+}
 
-void ControlWnd::Beep() { gui::Beep(); }
+void ControlWnd::Beep() {
+    gui::Beep();
+}
 
-class ControlWnd& ControlWnd() { return gui::Instance<class ControlWnd>(); }
+class ControlWnd& ControlWnd() {
+    return gui::Instance<class ControlWnd>();
+}
 
 }  // namespace velmora

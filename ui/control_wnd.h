@@ -14,7 +14,7 @@ namespace velmora {
 // The main window: the entry form with its captions, the title picture with the credit line,
 // and the compute, help and clear picture-buttons.
 class ControlWnd final : public gui::Window, private FormView {
-public:
+  public:
     static constexpr std::string_view kFullName = "ControlWnd.ControlWnd";
 
     ControlWnd();
@@ -46,11 +46,11 @@ public:
     gui::MenuItem& FileMenu() const;
     gui::QuitMenuItem& FileQuit() const;
 
-protected:
+  protected:
     void Layout() override;
     void CreateControls() override;
 
-private:
+  private:
     void CreateControls0();
 
     bool RxxFld_KeyDown(std::string_view key);

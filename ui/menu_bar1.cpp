@@ -60,9 +60,13 @@ MenuBar1::MenuBar1() {
     Untitled1();
 }
 
-void MenuBar1::Untitled0() { AddEntries(*this, kFileEntries); }
+void MenuBar1::Untitled0() {
+    AddEntries(*this, kFileEntries);
+}
 
-void MenuBar1::Untitled1() { AddEntries(*this, kEditEntries); }
+void MenuBar1::Untitled1() {
+    AddEntries(*this, kEditEntries);
+}
 
 class MenuBar1& MenuBar1() {
     // Stored only once the constructor has finished: a failed build leaves nothing behind.

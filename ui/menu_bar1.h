@@ -7,10 +7,10 @@ namespace velmora {
 // The program's one menu bar: File with Exit, Edit with the standard editing commands. The same
 // instance serves the application and the main window.
 class MenuBar1 final : public gui::MenuBar {
-public:
+  public:
     MenuBar1();
 
-private:
+  private:
     void Untitled0();  // the File menu
     void Untitled1();  // the Edit menu
 };

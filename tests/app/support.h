@@ -20,7 +20,7 @@ namespace velmora::test {
 // Answers every modal message box that opens while it lives: records its text, then presses
 // Enter, so that a press that shows a message returns once the box is gone.
 class BoxCloser {
-public:
+  public:
     BoxCloser() {
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -33,7 +33,7 @@ public:
     }
     const QStringList& Texts() const { return texts_; }
 
-private:
+  private:
     QTimer timer_;
     QStringList texts_;
 };
@@ -67,7 +67,8 @@ inline void ClickAt(QWidget* top, QPoint at) {
 
 // Closes every window of the program and lets the layer destroy them.
 inline void CloseAllWindows() {
-    for (std::string_view name : {"helpWnd.helpWnd", "AboutWnd.AboutWnd", "ControlWnd.ControlWnd"}) {
+    for (std::string_view name :
+         {"helpWnd.helpWnd", "AboutWnd.AboutWnd", "ControlWnd.ControlWnd"}) {
         if (gui::Window* window = gui::FindWindow(name)) window->Close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -18,8 +18,12 @@ using velmora::test::Press;
 
 namespace {
 
-QLineEdit* Field(const char* name) { return Child<QLineEdit>("ControlWnd", name); }
-QWidget* Widget(const char* name) { return Child<QWidget>("ControlWnd", name); }
+QLineEdit* Field(const char* name) {
+    return Child<QLineEdit>("ControlWnd", name);
+}
+QWidget* Widget(const char* name) {
+    return Child<QWidget>("ControlWnd", name);
+}
 // The window's focus field, whether or not the window is active just then (the offscreen
 // platform does not always give activation back when a modal box closes).
 bool Focused(const char* name) {
@@ -41,14 +45,14 @@ constexpr const char* kRule6 = "Obtained validity coefficient must range from -1
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     void Fill(const char* s, const char* sSample, const char* r) {
         Field("RxxFld")->setText(s);
         Field("RyyFld")->setText(sSample);
         Field("RxyFld")->setText(r);
     }
 
-private slots:
+  private slots:
     void init() {
         ControlWnd();
         QVERIFY(QTest::qWaitForWindowExposed(velmora::test::TopLevel("ControlWnd")));
@@ -65,7 +69,8 @@ private slots:
         QCOMPARE(Widget("Canvas1")->parentWidget()->size(), QSize(560, 480));
         QVERIFY(!Widget("RdFld")->isVisible());
         QVERIFY(!Widget("RdText")->isVisible());
-        for (const char* name : {"RxxFld", "RyyFld", "RxyFld"}) QVERIFY(Field(name)->text().isEmpty());
+        for (const char* name : {"RxxFld", "RyyFld", "RxyFld"})
+            QVERIFY(Field(name)->text().isEmpty());
         QCOMPARE(Field("RxxFld")->maxLength(), 8);
         QCOMPARE(Field("RyyFld")->maxLength(), 8);
         QCOMPARE(Field("RxyFld")->maxLength(), 7);
@@ -82,13 +87,27 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("digits and points") << "RxxFld" << "1.2.3" << "1.2.3" << 0;
-        QTest::newRow("minus in S") << "RxxFld" << "-5" << "5" << 1;
-        QTest::newRow("minus in s") << "RyyFld" << "-5" << "5" << 1;
-        QTest::newRow("minus in r") << "RxyFld" << "-.5-" << "-.5-" << 0;
-        QTest::newRow("letters, blank, comma, e") << "RyyFld" << "a1 ,e2" << "12" << 4;
-        QTest::newRow("S length limit") << "RxxFld" << "123456789" << "12345678" << 0;
-        QTest::newRow("r length limit") << "RxyFld" << "-.123456" << "-.12345" << 0;
+        QTest::newRow("digits and points") << "RxxFld"
+                                           << "1.2.3"
+                                           << "1.2.3" << 0;
+        QTest::newRow("minus in S") << "RxxFld"
+                                    << "-5"
+                                    << "5" << 1;
+        QTest::newRow("minus in s") << "RyyFld"
+                                    << "-5"
+                                    << "5" << 1;
+        QTest::newRow("minus in r") << "RxyFld"
+                                    << "-.5-"
+                                    << "-.5-" << 0;
+        QTest::newRow("letters, blank, comma, e") << "RyyFld"
+                                                  << "a1 ,e2"
+                                                  << "12" << 4;
+        QTest::newRow("S length limit") << "RxxFld"
+                                        << "123456789"
+                                        << "12345678" << 0;
+        QTest::newRow("r length limit") << "RxyFld"
+                                        << "-.123456"
+                                        << "-.12345" << 0;
     }
     void keysAreFilteredPerField() {
         QFETCH(QString, field);
@@ -124,11 +143,21 @@ private slots:
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("trimmed") << "RxxFld" << " 12.5\n" << "12.5" << 0;
-        QTest::newRow("minus into r") << "RxyFld" << "-.44" << "-.44" << 0;
-        QTest::newRow("minus into s") << "RyyFld" << "-.44" << "" << 1;
-        QTest::newRow("exponent") << "RxxFld" << "1e5" << "" << 1;
-        QTest::newRow("too long, never truncated") << "RxxFld" << "123456789" << "" << 1;
+        QTest::newRow("trimmed") << "RxxFld"
+                                 << " 12.5\n"
+                                 << "12.5" << 0;
+        QTest::newRow("minus into r") << "RxyFld"
+                                      << "-.44"
+                                      << "-.44" << 0;
+        QTest::newRow("minus into s") << "RyyFld"
+                                      << "-.44"
+                                      << "" << 1;
+        QTest::newRow("exponent") << "RxxFld"
+                                  << "1e5"
+                                  << "" << 1;
+        QTest::newRow("too long, never truncated") << "RxxFld"
+                                                   << "123456789"
+                                                   << "" << 1;
     }
     void pasteGoesInWholeOrNotAtAll() {
         QFETCH(QString, field);
@@ -169,12 +198,24 @@ private slots:
         QTest::addColumn<QString>("r");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("all empty") << "" << "" << "" << kRule1 << "RxxFld";
-        QTest::newRow("s empty") << "13" << "" << "" << kRule2 << "RyyFld";
-        QTest::newRow("r empty") << "13" << "9" << "" << kRule3 << "RxyFld";
-        QTest::newRow("S zero wins over r") << "0" << "9" << "5" << kRule4 << "RxxFld";
-        QTest::newRow("s zero") << "13" << "." << ".44" << kRule5 << "RyyFld";
-        QTest::newRow("r above 1") << "13" << "9" << "1.0001" << kRule6 << "RxyFld";
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << "" << kRule1 << "RxxFld";
+        QTest::newRow("s empty") << "13"
+                                 << ""
+                                 << "" << kRule2 << "RyyFld";
+        QTest::newRow("r empty") << "13"
+                                 << "9"
+                                 << "" << kRule3 << "RxyFld";
+        QTest::newRow("S zero wins over r") << "0"
+                                            << "9"
+                                            << "5" << kRule4 << "RxxFld";
+        QTest::newRow("s zero") << "13"
+                                << "."
+                                << ".44" << kRule5 << "RyyFld";
+        QTest::newRow("r above 1") << "13"
+                                   << "9"
+                                   << "1.0001" << kRule6 << "RxyFld";
     }
     void eachRuleIsReportedAndFocusesItsField() {
         QFETCH(QString, s);
@@ -248,10 +289,11 @@ private slots:
             const char* key;
         };
         const Row file[] = {{"FileQuit", "E&xit", ""}};
-        const Row edit[] = {{"EditUndo", "&Undo", "Ctrl+Z"},     {"UntitledMenu1", "-", ""},
-                            {"EditCut", "Cu&t", "Ctrl+X"},       {"EditCopy", "&Copy", "Ctrl+C"},
-                            {"EditPaste", "&Paste", "Ctrl+V"},   {"EditClear", "&Delete", ""},
-                            {"UntitledMenu0", "-", ""},          {"EditSelectAll", "Select &All", "Ctrl+A"}};
+        const Row edit[] = {
+            {"EditUndo", "&Undo", "Ctrl+Z"},   {"UntitledMenu1", "-", ""},
+            {"EditCut", "Cu&t", "Ctrl+X"},     {"EditCopy", "&Copy", "Ctrl+C"},
+            {"EditPaste", "&Paste", "Ctrl+V"}, {"EditClear", "&Delete", ""},
+            {"UntitledMenu0", "-", ""},        {"EditSelectAll", "Select &All", "Ctrl+A"}};
         QCOMPARE(bar.Count(), std::size_t{2});
         const gui::MenuItem& fileMenu = bar.Item(0);
         const gui::MenuItem& editMenu = bar.Item(1);

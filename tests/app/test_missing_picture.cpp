@@ -20,7 +20,7 @@ class MissingPictureTest : public QObject {
     QTemporaryDir folder_;
     QString built_ = QCoreApplication::applicationDirPath() + "/../share/velmora/pictures/";
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(folder_.isValid());
         for (const char* name : {"VelmoraTitle.png", "info.png", "clear.png", "VelmoraTitle2.png"})

@@ -19,9 +19,15 @@ using velmora::test::TopLevel;
 
 namespace {
 
-bool MainWindowExists() { return gui::FindWindow("ControlWnd.ControlWnd") != nullptr; }
-bool AboutVisible() { return TopLevel("AboutWnd") && TopLevel("AboutWnd")->isVisible(); }
-bool MainVisible() { return TopLevel("ControlWnd") && TopLevel("ControlWnd")->isVisible(); }
+bool MainWindowExists() {
+    return gui::FindWindow("ControlWnd.ControlWnd") != nullptr;
+}
+bool AboutVisible() {
+    return TopLevel("AboutWnd") && TopLevel("AboutWnd")->isVisible();
+}
+bool MainVisible() {
+    return TopLevel("ControlWnd") && TopLevel("ControlWnd")->isVisible();
+}
 
 QString HelpShown() {
     QWidget* area = Child<QWidget>("helpWnd", "EditField1");
@@ -35,7 +41,7 @@ QString HelpShown() {
 class ShellTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void cleanup() {
         velmora::test::CloseAllWindows();
         QVERIFY(!velmora::test::AnyWindowVisible());
