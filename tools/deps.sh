@@ -6,7 +6,7 @@
 set -euo pipefail
 
 declare -A groups=(
-    [build]="cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-dejavu-core libgtest-dev libbenchmark-dev desktop-file-utils appstream valgrind python3"
+    [build]="cmake ninja-build g++ clang-format git qt6-base-dev libxcb1-dev fonts-dejavu-core libgtest-dev libbenchmark-dev desktop-file-utils appstream valgrind python3"
     [fuzz]="clang libclang-rt-14-dev"
     [desktop]="xvfb xauth xdotool x11-utils imagemagick openbox"
 )

@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh build fuzz
 export QT_QPA_PLATFORM=offscreen
 
+echo "== source format"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 echo "== unit and GUI tests"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$(nproc)"
