@@ -3,10 +3,13 @@
 # window), and the peak resident memory, of Velmora against a bare Qt window built in the same
 # tree. Runs are interleaved in pairs so that drift on the machine hits both programs alike.
 #
-#   bash bench/startup/run.sh [-n PAIRS] [-w WARMUPS] [-s SETTLE_MS] [-d DISPLAY] [-t] [BUILD_DIR]
+#   bash bench/startup/run.sh [-n PAIRS] [-w WARMUPS] [-s SETTLE_MS] [-d DISPLAY] [-t]
+#                             [-p PROGRAM] [BUILD_DIR]
 #
 # BUILD_DIR (default build/default) must already hold bin/velmora, bin/bare_window and
-# bin/mapwatch. Without -d, a private Xvfb display with openbox is started and stopped again.
+# bin/mapwatch; -p measures another copy of the program instead, such as an installed one (which
+# finds its icon in the icon theme, as the build tree's copy does not). Without -d, a private
+# Xvfb display with openbox is started and stopped again.
 # With -t the baseline also draws one line of text ("bare_window --text"), which shows how much
 # of the difference is the font stack that any text brings in.
 set -euo pipefail
@@ -16,26 +19,30 @@ warmups=3
 settle_ms=300
 display=""
 baseline=(bare_window)
-while getopts "n:w:s:d:th" opt; do
+program=""
+while getopts "n:w:s:d:tp:h" opt; do
     case $opt in
         n) pairs=$OPTARG ;;
         w) warmups=$OPTARG ;;
         s) settle_ms=$OPTARG ;;
         d) display=$OPTARG ;;
         t) baseline=(bare_window --text) ;;
-        *) sed -n '2,12p' "$0" >&2; exit 2 ;;
+        p) program=$(realpath "$OPTARG") ;;
+        *) sed -n '2,14p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 build=$(realpath "${1:-build/default}")
+program=${program:-$build/bin/velmora}
 
-for program in velmora bare_window mapwatch; do
-    [[ -x "$build/bin/$program" ]] || {
-        echo "run.sh: $build/bin/$program is missing; build the tree first" \
+for tool in bare_window mapwatch; do
+    [[ -x "$build/bin/$tool" ]] || {
+        echo "run.sh: $build/bin/$tool is missing; build the tree first" \
              "(mapwatch needs libxcb1-dev)" >&2
         exit 1
     }
 done
+[[ -x "$program" ]] || { echo "run.sh: $program is missing; build the tree first" >&2; exit 1; }
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -77,13 +84,16 @@ echo "program,map_ms,peak_kb" >"$samples"
 
 base="${baseline[*]}"
 
-# One run: appends "program,map_ms,peak_kb" to the samples unless it is a warm-up.
+# One run: appends "name,map_ms,peak_kb" to the samples unless it is a warm-up. The name is
+# "velmora" for the program, the baseline's command line for the baseline.
 run() {
-    local record=$1 program=$2 line
+    local record=$1 name=$2 line
     shift 2
-    line=$("$build/bin/mapwatch" --settle-ms "$settle_ms" -- "$build/bin/$program" "$@" \
+    local executable="$build/bin/$name"
+    [[ $name == velmora ]] && executable=$program
+    line=$("$build/bin/mapwatch" --settle-ms "$settle_ms" -- "$executable" "$@" \
            2>>"$work/programs.log") || {
-        echo "run.sh: $program failed; its output:" >&2
+        echo "run.sh: $name failed; its output:" >&2
         tail -n 20 "$work/programs.log" >&2
         exit 1
     }
@@ -92,7 +102,7 @@ run() {
         exit 1
     }
     if [[ $record == yes ]]; then
-        echo "$program${1:+ $*},${BASH_REMATCH[1]},${BASH_REMATCH[2]}" >>"$samples"
+        echo "$name${1:+ $*},${BASH_REMATCH[1]},${BASH_REMATCH[2]}" >>"$samples"
     fi
 }
 
@@ -117,8 +127,8 @@ echo >&2
 
 # Quartiles of one column of one program's samples (linear interpolation between ranks).
 quartiles() {
-    local program=$1 column=$2
-    awk -F, -v p="$program" -v c="$column" '$1 == p { print $c }' "$samples" | sort -g |
+    local name=$1 column=$2
+    awk -F, -v p="$name" -v c="$column" '$1 == p { print $c }' "$samples" | sort -g |
         awk '{ v[NR] = $1 }
              function q(f,   r, lo) { r = 1 + (NR - 1) * f; lo = int(r);
                                      return v[lo] + (r - lo) * (v[lo + 1] - v[lo]) }
@@ -130,8 +140,8 @@ read -r bt_min bt_q1 bt_med bt_q3 bt_max < <(quartiles "$base" 2)
 read -r vm_min vm_q1 vm_med vm_q3 vm_max < <(quartiles velmora 3)
 read -r bm_min bm_q1 bm_med bm_q3 bm_max < <(quartiles "$base" 3)
 
-awk -v n="$pairs" -v settle="$settle_ms" -v base="$base" -v load="$load_before" \
-    -v load2="$(cut -d' ' -f1-3 /proc/loadavg)" \
+awk -v n="$pairs" -v settle="$settle_ms" -v base="$base" -v prog="$program" \
+    -v load="$load_before" -v load2="$(cut -d' ' -f1-3 /proc/loadavg)" \
     -v vt="$vt_med" -v vtq1="$vt_q1" -v vtq3="$vt_q3" -v vtmin="$vt_min" -v vtmax="$vt_max" \
     -v bt="$bt_med" -v btq1="$bt_q1" -v btq3="$bt_q3" -v btmin="$bt_min" -v btmax="$bt_max" \
     -v vm="$vm_med" -v vmq1="$vm_q1" -v vmq3="$vm_q3" -v vmmin="$vm_min" -v vmmax="$vm_max" \
@@ -140,6 +150,7 @@ function verdict(r, t) { return r <= t ? "meets" : "MISSES" }
 BEGIN {
     rt = vt / bt; rm = vm / bm
     printf "Start-up: process start to first window mapped; peak RSS (VmHWM) %d ms after the map\n", settle
+    printf "velmora = %s\n", prog
     printf "N = %d interleaved pairs; load average %s before, %s after\n\n", n, load, load2
     printf "%-24s %12s %12s %8s %8s\n", "", "velmora", base, "ratio", "target"
     printf "%-24s %9.1f ms %9.1f ms %8.3f %8s  %s\n", "map time, median", vt, bt, rt, "<= 1.10", verdict(rt, 1.10)

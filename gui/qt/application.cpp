@@ -173,8 +173,7 @@ void Application::SetDesktopIdentity(std::string_view id) {
     const QString name = qt::ToQString(id);
     // Lets the desktop match the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(name);
-    const QIcon icon = QIcon::fromTheme(name);
-    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    impl_->iconName = name;
 }
 
 int Application::Run(std::function<void()> lateStartup) {
@@ -186,6 +185,12 @@ int Application::Run(std::function<void()> lateStartup) {
         if (!startup) return;
         // A start-up that failed leaves the program without its first window: report, then end.
         if (!qt::CallProgramVoid(nullptr, startup)) Quit(1);
+    });
+    // The icon theme is slow to search: look the icon up once the first window is on its way.
+    QTimer::singleShot(0, &runScope, [name = impl_->iconName] {
+        if (name.isEmpty()) return;
+        const QIcon icon = QIcon::fromTheme(name);
+        if (!icon.isNull()) QApplication::setWindowIcon(icon);
     });
     impl_->running = true;
     const int code = QApplication::exec();

@@ -68,6 +68,7 @@ struct ApplicationImpl {
     // Parent of the tokens whose deferred deletion destroys closed windows.
     std::unique_ptr<QObject> reapers;
     std::optional<int> quitCode;
+    QString iconName;      // from the icon theme, set once the event loop runs
     bool running = false;  // inside Run's event loop
     bool reporting = false;
 

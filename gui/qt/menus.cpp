@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -75,6 +76,52 @@ bool CanRun(EditCommand command, const QPlainTextEdit& area) {
     return true;
 }
 
+// A paste into one of our fields goes through its paste rule.
+void PasteInto(QLineEdit& field) {
+    if (auto* ours = qobject_cast<qt::FieldWidget*>(&field)) {
+        ours->Paste(QClipboard::Clipboard);
+    } else {
+        field.paste();
+    }
+}
+void PasteInto(QPlainTextEdit& area) {
+    area.paste();
+}
+
+void DeleteSelection(QLineEdit& field) {
+    field.del();
+}
+void DeleteSelection(QPlainTextEdit& area) {
+    area.textCursor().removeSelectedText();
+}
+
+template <class Editor>
+void RunEdit(EditCommand command, Editor& editor) {
+    switch (command) {
+        case EditCommand::Undo:
+            editor.undo();
+            break;
+        case EditCommand::Cut:
+            editor.cut();
+            break;
+        case EditCommand::Copy:
+            editor.copy();
+            break;
+        case EditCommand::Paste:
+            PasteInto(editor);
+            break;
+        case EditCommand::Clear:
+            DeleteSelection(editor);
+            break;
+        case EditCommand::SelectAll:
+            editor.selectAll();
+            break;
+        case EditCommand::None:
+        case EditCommand::Quit:
+            break;
+    }
+}
+
 bool IsEdit(EditCommand command) {
     return command != EditCommand::None && command != EditCommand::Quit;
 }
@@ -124,7 +171,7 @@ void WindowImpl::RealiseMenuBar() {
             addEntries(addEntries, nullptr, menuBar->Item(i));
         }
     }
-    top->setMenuBar(bar);
+    top->layout()->setMenuBar(bar);
     menuBarWidget = bar;
     UpdateMenuState();
 }
@@ -177,59 +224,9 @@ void WindowImpl::RunMenuCommand(EditCommand command) {
         if (!IsEdit(command)) return;
         QWidget* focus = top->focusWidget();
         if (auto* field = qobject_cast<QLineEdit*>(focus)) {
-            if (!CanRun(command, *field)) return;
-            switch (command) {
-                case EditCommand::Undo:
-                    field->undo();
-                    break;
-                case EditCommand::Cut:
-                    field->cut();
-                    break;
-                case EditCommand::Copy:
-                    field->copy();
-                    break;
-                case EditCommand::Paste:
-                    if (auto* ours = qobject_cast<qt::FieldWidget*>(field)) {
-                        ours->Paste(QClipboard::Clipboard);
-                    } else {
-                        field->paste();
-                    }
-                    break;
-                case EditCommand::Clear:
-                    field->del();
-                    break;
-                case EditCommand::SelectAll:
-                    field->selectAll();
-                    break;
-                case EditCommand::None:
-                case EditCommand::Quit:
-                    break;
-            }
+            if (CanRun(command, *field)) RunEdit(command, *field);
         } else if (auto* area = qobject_cast<QPlainTextEdit*>(focus)) {
-            if (!CanRun(command, *area)) return;
-            switch (command) {
-                case EditCommand::Undo:
-                    area->undo();
-                    break;
-                case EditCommand::Cut:
-                    area->cut();
-                    break;
-                case EditCommand::Copy:
-                    area->copy();
-                    break;
-                case EditCommand::Paste:
-                    area->paste();
-                    break;
-                case EditCommand::Clear:
-                    area->textCursor().removeSelectedText();
-                    break;
-                case EditCommand::SelectAll:
-                    area->selectAll();
-                    break;
-                case EditCommand::None:
-                case EditCommand::Quit:
-                    break;
-            }
+            if (CanRun(command, *area)) RunEdit(command, *area);
         }
         UpdateMenuState();
     });

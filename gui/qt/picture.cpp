@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include "gui/qt/backend.h"
 
@@ -39,8 +40,11 @@ Picture LookupPicture(std::string_view fileName) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) return {};
         ++PictureReadCounter();
-        QImage image;
-        if (!image.loadFromData(file.readAll(), "PNG")) return {};
+        // PNG only, without format detection: asking Qt to guess would load every image plugin.
+        QImageReader reader(&file, "png");
+        reader.setAutoDetectImageFormat(false);
+        QImage image = reader.read();
+        if (image.isNull()) return {};
         auto data = std::make_shared<PictureData>();
         data->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         return Picture(std::move(data));

@@ -69,7 +69,7 @@ void TopWidget::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    QMainWindow::keyPressEvent(event);
+    QWidget::keyPressEvent(event);
 }
 
 ContentWidget::ContentWidget(WindowImpl& window, QWidget* parent)

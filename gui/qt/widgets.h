@@ -4,7 +4,6 @@
 
 #include <QClipboard>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QSize>
 #include <QWidget>
@@ -13,7 +12,8 @@
 
 namespace gui::qt {
 
-class TopWidget : public QMainWindow {
+// The window itself: its menu bar (when it has one) above its content area.
+class TopWidget : public QWidget {
     Q_OBJECT
   public:
     explicit TopWidget(WindowImpl& window);

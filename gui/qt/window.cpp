@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <stdexcept>
@@ -55,7 +56,11 @@ WindowImpl::WindowImpl(Window& owner, std::string_view name)
     top->setObjectName(qt::ToQString(ShortName(name)));
     content = new qt::ContentWidget(*this, top.get());
     content->setObjectName(QStringLiteral("content"));
-    top->setCentralWidget(content);
+    // A plain widget with a layout, not a main window: nothing here uses docks or tool bars.
+    auto* layout = new QVBoxLayout(top.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content);
     QObject::connect(qApp, &QApplication::focusChanged, top.get(), [this] { UpdateMenuState(); });
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, top.get(),
                      [this] { UpdateMenuState(); });
@@ -291,7 +296,6 @@ TextField& Window::AddTextField(std::string_view name) {
                      [w = impl_.get()] { w->UpdateMenuState(); });
     QObject::connect(widget, &QLineEdit::selectionChanged, widget,
                      [w = impl_.get()] { w->UpdateMenuState(); });
-    widget->show();
     return field;
 }
 
@@ -306,7 +310,6 @@ Label& Window::AddLabel(std::string_view name) {
     // A press on a label counts as a press on what lies under it (the credit line over the title
     // picture acts as part of that picture; a caption as part of the window).
     widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    widget->show();
     return label;
 }
 
@@ -316,7 +319,6 @@ Canvas& Window::AddCanvas(std::string_view name) {
     auto* widget = new qt::CanvasWidget(c, impl_->content);
     c.widget = widget;
     widget->setObjectName(qt::ToQString(name));
-    widget->show();
     return canvas;
 }
 
@@ -329,7 +331,6 @@ Separator& Window::AddSeparator(std::string_view name) {
     widget->setFrameShape(QFrame::HLine);
     widget->setFrameShadow(QFrame::Sunken);
     widget->setFocusPolicy(Qt::NoFocus);
-    widget->show();
     return separator;
 }
 
@@ -344,7 +345,6 @@ TextArea& Window::AddTextArea(std::string_view name) {
                      [w = impl_.get()] { w->UpdateMenuState(); });
     QObject::connect(widget, &QPlainTextEdit::selectionChanged, widget,
                      [w = impl_.get()] { w->UpdateMenuState(); });
-    widget->show();
     return area;
 }
 

@@ -10,38 +10,24 @@
 namespace velmora {
 namespace {
 
-const char* Name(FormControl control) {
-    switch (control) {
-        case FormControl::RxxFld:
-            return "RxxFld";
-        case FormControl::RyyFld:
-            return "RyyFld";
-        case FormControl::RxyFld:
-            return "RxyFld";
-        case FormControl::RdFld:
-            return "RdFld";
-        case FormControl::RdText:
-            return "RdText";
-    }
-    return "?";
-}
-
 // Holds the entry texts and records every call as one line.
 class RecordingView final : public FormView {
   public:
     std::string GetText(FormControl field) override {
-        calls.push_back(std::string("GetText ") + Name(field));
+        calls.push_back("GetText " + std::string(ControlName(field)));
         return texts[field];
     }
     void SetText(FormControl control, std::string_view text) override {
-        calls.push_back(std::string("SetText ") + Name(control) + " '" + std::string(text) + "'");
+        calls.push_back("SetText " + std::string(ControlName(control)) + " '" + std::string(text) +
+                        "'");
         texts[control] = std::string(text);
     }
     void SetVisible(FormControl control, bool visible) override {
-        calls.push_back(std::string("SetVisible ") + Name(control) + (visible ? " 1" : " 0"));
+        calls.push_back("SetVisible " + std::string(ControlName(control)) +
+                        (visible ? " 1" : " 0"));
     }
     void SetFocus(FormControl field) override {
-        calls.push_back(std::string("SetFocus ") + Name(field));
+        calls.push_back("SetFocus " + std::string(ControlName(field)));
     }
     void ShowMessage(std::string_view text) override {
         calls.push_back("ShowMessage " + std::string(text));

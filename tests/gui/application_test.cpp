@@ -171,7 +171,10 @@ class ApplicationTests : public QObject {
         QCOMPARE(app.Run([] {
             gui::Instance<TestWnd>();
             QTimer::singleShot(0, [] {
-                TopLevel("TestWnd")->menuBar()->findChild<QAction*>("FileQuit")->trigger();
+                TopLevel("TestWnd")
+                    ->findChild<QMenuBar*>()
+                    ->findChild<QAction*>("FileQuit")
+                    ->trigger();
             });
         }),
                  0);

@@ -217,9 +217,9 @@ void BoxWnd::CreateControls() {
     });
 }
 
-QMainWindow* TopLevel(const QString& objectName) {
+QWidget* TopLevel(const QString& objectName) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* top = qobject_cast<QMainWindow*>(widget);
+        if (auto* top = qobject_cast<gui::qt::TopWidget*>(widget);
             top && top->objectName() == objectName) {
             return top;
         }
@@ -245,7 +245,7 @@ bool CloseAllAndCheckNoneLeft() {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(widget) != nullptr || widget->isVisible()) {
+        if (qobject_cast<gui::qt::TopWidget*>(widget) != nullptr || widget->isVisible()) {
             qWarning() << "left open:" << widget;
             return false;
         }

@@ -4,12 +4,13 @@
 // their Qt widgets and to answer modal boxes.
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include "gui/qt/widgets.h"
 
 #include <functional>
 #include <memory>
@@ -78,11 +79,11 @@ class BoxWnd : public gui::Window {
     void CreateControls() override;
 };
 
-QMainWindow* TopLevel(const QString& objectName);
+QWidget* TopLevel(const QString& objectName);
 
 template <class T>
 T* Find(const QString& window, const QString& control) {
-    QMainWindow* top = TopLevel(window);
+    QWidget* top = TopLevel(window);
     return top != nullptr ? top->findChild<T*>(control) : nullptr;
 }
 

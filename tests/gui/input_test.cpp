@@ -39,7 +39,7 @@ QLineEdit* Field(const char* name) {
 }
 
 QAction* MenuAction(const char* name) {
-    return TopLevel("TestWnd")->menuBar()->findChild<QAction*>(name);
+    return TopLevel("TestWnd")->findChild<QMenuBar*>()->findChild<QAction*>(name);
 }
 
 void ClickIn(QWidget* widget, QPoint at) {
@@ -159,7 +159,7 @@ class InputTests : public QObject {
     }
 
     void editItemsEnableThemselves() {
-        QMenuBar* bar = TopLevel("TestWnd")->menuBar();
+        QMenuBar* bar = TopLevel("TestWnd")->findChild<QMenuBar*>();
         QStringList titles;
         for (QAction* menu : bar->actions()) titles << menu->text();
         QCOMPARE(titles, QStringList({"&File", "&Edit"}));
@@ -318,7 +318,7 @@ class InputTests : public QObject {
 
     void windowHandlersGetWhatNoControlTook() {
         gui::Instance<BoxWnd>();
-        QMainWindow* box = TopLevel("BoxWnd");
+        QWidget* box = TopLevel("BoxWnd");
         QVERIFY(QTest::qWaitForWindowActive(box));
         QTest::keyClick(box->windowHandle(), Qt::Key_X);
         QTest::keyClick(box->windowHandle(), Qt::Key_Escape);

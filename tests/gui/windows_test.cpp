@@ -44,7 +44,7 @@ class WindowTests : public QObject {
         QCOMPARE(&gui::Instance<TestWnd>(), &first);
         QCOMPARE(gui::FindWindow(TestWnd::kFullName), &first);
         QVERIFY(first.Visible());
-        QPointer<QMainWindow> top = TopLevel("TestWnd");
+        QPointer<QWidget> top = TopLevel("TestWnd");
         QVERIFY(top);
         first.Get<gui::TextField>("AFld").SetText("42");
 
@@ -72,11 +72,11 @@ class WindowTests : public QObject {
 
     void propertiesApplied() {
         TestWnd& w = gui::Instance<TestWnd>();
-        QMainWindow* top = TopLevel("TestWnd");
-        QWidget* content = top->centralWidget();
+        QWidget* top = TopLevel("TestWnd");
+        QWidget* content = top->findChild<QWidget*>("content");
         QCOMPARE(content->size(), QSize(400, 300));
-        QVERIFY(top->menuBar()->isVisible());
-        QCOMPARE(content->y(), top->menuBar()->height());
+        QVERIFY(top->findChild<QMenuBar*>()->isVisible());
+        QCOMPARE(content->y(), top->findChild<QMenuBar*>()->height());
         QCOMPARE(top->minimumSize(), top->maximumSize());
         QVERIFY(!(top->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(top->windowFlags() & Qt::WindowCloseButtonHint);
@@ -132,17 +132,17 @@ class WindowTests : public QObject {
         gui::Instance<BoxWnd>();
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
 
-        QMainWindow* main = TopLevel("TestWnd");
+        QWidget* main = TopLevel("TestWnd");
         // Centred before the frame is known: off by at most the frame's margins.
         const QPoint off = main->frameGeometry().center() - area.center();
         QVERIFY2(std::abs(off.x()) <= 4 && std::abs(off.y()) <= 4,
                  qPrintable(QString::number(off.x()) + "," + QString::number(off.y())));
 
-        QMainWindow* box = TopLevel("BoxWnd");
+        QWidget* box = TopLevel("BoxWnd");
         QCOMPARE(box->windowType(), Qt::Dialog);
         QVERIFY(box->windowFlags() & Qt::WindowCloseButtonHint);
-        QCOMPARE(box->menuBar()->actions().size(), 0);
-        QCOMPARE(box->centralWidget()->size(), QSize(300, 200));
+        QCOMPARE(box->findChild<QMenuBar*>(), nullptr);
+        QCOMPARE(box->findChild<QWidget*>("content")->size(), QSize(300, 200));
         QVERIFY(box->minimumSize() != box->maximumSize());
         QCOMPARE(box->pos(), area.topLeft() + QPoint(32, 32));
     }
@@ -195,8 +195,8 @@ class WindowTests : public QObject {
 
     void closeFromItsOwnHandler() {
         TestWnd& w = gui::Instance<TestWnd>();
-        QMainWindow* top = TopLevel("TestWnd");
-        QPointer<QMainWindow> guard = top;
+        QWidget* top = TopLevel("TestWnd");
+        QPointer<QWidget> guard = top;
         bool stillThere = false;
         TheLog().onCanvasPress = [&] {
             w.Close();
