@@ -157,22 +157,6 @@ const ControlRow kControls[] = {
      {.left = 32, .top = 91, .width = 493, .height = 4, .tabIndex = 33, .tabStop = true}},
 };
 
-constexpr std::string_view NameOf(FormControl control) {
-    switch (control) {
-        case FormControl::RxxFld:
-            return "RxxFld";
-        case FormControl::RyyFld:
-            return "RyyFld";
-        case FormControl::RxyFld:
-            return "RxyFld";
-        case FormControl::RdFld:
-            return "RdFld";
-        case FormControl::RdText:
-            return "RdText";
-    }
-    return "";
-}
-
 }  // namespace
 
 ControlWnd::ControlWnd() : gui::Window(kFullName) {
@@ -377,15 +361,15 @@ gui::QuitMenuItem& ControlWnd::FileQuit() const {
 }
 
 gui::Control& ControlWnd::FormControlOf(FormControl control) const {
-    return Get<gui::Control>(NameOf(control));
+    return Get<gui::Control>(ControlName(control));
 }
 
 std::string ControlWnd::GetText(FormControl field) {
-    return Get<gui::TextField>(NameOf(field)).Text();
+    return Get<gui::TextField>(ControlName(field)).Text();
 }
 
 void ControlWnd::SetText(FormControl control, std::string_view text) {
-    Get<gui::TextField>(NameOf(control)).SetText(text);
+    Get<gui::TextField>(ControlName(control)).SetText(text);
 }
 
 void ControlWnd::SetVisible(FormControl control, bool visible) {
