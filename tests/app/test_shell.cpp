@@ -169,6 +169,16 @@ class ShellTest : public QObject {
         QVERIFY(!HelpShown().contains("edited"));
     }
 
+    void closingTheSplashBeforeItGaveWayEndsTheProgram() {
+        const int code = gui::Application::Current()->Run([] {
+            MakeDefaultView();
+            AboutWnd().Close();
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(!MainWindowExists());
+        QVERIFY(gui::FindWindow("AboutWnd.AboutWnd") == nullptr);
+    }
+
     void closingTheMainWindowQuitsWhateverElseIsOpen() {
         const int code = gui::Application::Current()->Run([] {
             MakeDefaultView();
