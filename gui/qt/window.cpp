@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "gui/qt/backend.h"
 #include "gui/qt/widgets.h"
@@ -36,8 +38,10 @@ struct Made : C {
     explicit Made(std::unique_ptr<ControlImpl> impl) : C(std::move(impl)) {}
 };
 
-template <class C>
-C& AddControl(WindowImpl& window, std::string_view name, ControlKind kind) {
+// Creates a control of kind C with its widget of type W on the window's content area, both
+// under the control's name.
+template <class C, class W>
+std::pair<C&, W&> AddControl(WindowImpl& window, std::string_view name, ControlKind kind) {
     window.CheckNewName(name);
     auto impl = std::make_unique<ControlImpl>();
     impl->name = std::string(name);
@@ -46,7 +50,24 @@ C& AddControl(WindowImpl& window, std::string_view name, ControlKind kind) {
     auto control = std::make_unique<Made<C>>(std::move(impl));
     C& result = *control;
     window.controls.push_back(std::move(control));
-    return result;
+    ControlImpl& c = result.Impl();
+    W* widget = nullptr;
+    if constexpr (std::is_constructible_v<W, ControlImpl&, QWidget*>) {
+        widget = new W(c, window.content);
+    } else {
+        widget = new W(window.content);
+    }
+    c.widget = widget;
+    widget->setObjectName(qt::ToQString(name));
+    return {result, *widget};
+}
+
+// The edit items enable themselves by the focused editor's text and selection.
+template <class W>
+void FollowEdits(WindowImpl& window, W& widget) {
+    QObject::connect(&widget, &W::textChanged, &widget, [w = &window] { w->UpdateMenuState(); });
+    QObject::connect(&widget, &W::selectionChanged, &widget,
+                     [w = &window] { w->UpdateMenuState(); });
 }
 
 }  // namespace
@@ -287,64 +308,38 @@ void Window::ApplyProperties(const WindowProps& props) {
 }
 
 TextField& Window::AddTextField(std::string_view name) {
-    TextField& field = AddControl<TextField>(*impl_, name, ControlKind::TextField);
-    ControlImpl& c = field.Impl();
-    auto* widget = new qt::FieldWidget(c, impl_->content);
-    c.widget = widget;
-    widget->setObjectName(qt::ToQString(name));
-    QObject::connect(widget, &QLineEdit::textChanged, widget,
-                     [w = impl_.get()] { w->UpdateMenuState(); });
-    QObject::connect(widget, &QLineEdit::selectionChanged, widget,
-                     [w = impl_.get()] { w->UpdateMenuState(); });
+    auto [field, widget] =
+        AddControl<TextField, qt::FieldWidget>(*impl_, name, ControlKind::TextField);
+    FollowEdits<QLineEdit>(*impl_, widget);
     return field;
 }
 
 Label& Window::AddLabel(std::string_view name) {
-    Label& label = AddControl<Label>(*impl_, name, ControlKind::Label);
-    ControlImpl& c = label.Impl();
-    auto* widget = new QLabel(impl_->content);
-    c.widget = widget;
-    widget->setObjectName(qt::ToQString(name));
-    widget->setTextFormat(Qt::PlainText);
-    widget->setWordWrap(false);
+    auto [label, widget] = AddControl<Label, QLabel>(*impl_, name, ControlKind::Label);
+    widget.setTextFormat(Qt::PlainText);
+    widget.setWordWrap(false);
     // A press on a label counts as a press on what lies under it (the credit line over the title
     // picture acts as part of that picture; a caption as part of the window).
-    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget.setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
 Canvas& Window::AddCanvas(std::string_view name) {
-    Canvas& canvas = AddControl<Canvas>(*impl_, name, ControlKind::Canvas);
-    ControlImpl& c = canvas.Impl();
-    auto* widget = new qt::CanvasWidget(c, impl_->content);
-    c.widget = widget;
-    widget->setObjectName(qt::ToQString(name));
-    return canvas;
+    return AddControl<Canvas, qt::CanvasWidget>(*impl_, name, ControlKind::Canvas).first;
 }
 
 Separator& Window::AddSeparator(std::string_view name) {
-    Separator& separator = AddControl<Separator>(*impl_, name, ControlKind::Separator);
-    ControlImpl& c = separator.Impl();
-    auto* widget = new QFrame(impl_->content);
-    c.widget = widget;
-    widget->setObjectName(qt::ToQString(name));
-    widget->setFrameShape(QFrame::HLine);
-    widget->setFrameShadow(QFrame::Sunken);
-    widget->setFocusPolicy(Qt::NoFocus);
+    auto [separator, widget] = AddControl<Separator, QFrame>(*impl_, name, ControlKind::Separator);
+    widget.setFrameShape(QFrame::HLine);
+    widget.setFrameShadow(QFrame::Sunken);
+    widget.setFocusPolicy(Qt::NoFocus);
     return separator;
 }
 
 TextArea& Window::AddTextArea(std::string_view name) {
-    TextArea& area = AddControl<TextArea>(*impl_, name, ControlKind::TextArea);
-    ControlImpl& c = area.Impl();
-    auto* widget = new qt::AreaWidget(c, impl_->content);
-    c.widget = widget;
-    widget->setObjectName(qt::ToQString(name));
-    widget->setTabChangesFocus(true);
-    QObject::connect(widget, &QPlainTextEdit::textChanged, widget,
-                     [w = impl_.get()] { w->UpdateMenuState(); });
-    QObject::connect(widget, &QPlainTextEdit::selectionChanged, widget,
-                     [w = impl_.get()] { w->UpdateMenuState(); });
+    auto [area, widget] = AddControl<TextArea, qt::AreaWidget>(*impl_, name, ControlKind::TextArea);
+    widget.setTabChangesFocus(true);
+    FollowEdits<QPlainTextEdit>(*impl_, widget);
     return area;
 }
 

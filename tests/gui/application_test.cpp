@@ -16,15 +16,12 @@
 using guitest::BoxAnswerer;
 using guitest::BoxWnd;
 using guitest::Find;
+using guitest::Q;
 using guitest::TestWnd;
 using guitest::TheLog;
 using guitest::TopLevel;
 
 namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 void ClickPicture() {
     QWidget* picture = Find<QWidget>("TestWnd", "Picture");

@@ -28,6 +28,10 @@
 
 namespace guitest {
 
+inline QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
 struct Press {
     std::int64_t x = 0;
     std::int64_t y = 0;

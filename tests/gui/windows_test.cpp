@@ -17,17 +17,12 @@
 
 using guitest::BoxWnd;
 using guitest::Find;
+using guitest::Q;
 using guitest::TestWnd;
 using guitest::TheLog;
 using guitest::TopLevel;
 
-namespace {
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class WindowTests : public QObject {
     Q_OBJECT
