@@ -114,7 +114,8 @@ void Activate(Window& window);
 // While one exists, every message box that opens is answered with its default button as soon as
 // it is up, and recorded. Only one may exist at a time.
 enum class BoxIcon { Warning, Error };
-struct MessageBox {
+// What a box showed. (Not MessageBox, which <windows.h> makes a macro.)
+struct AnsweredBox {
     std::string title;
     std::string text;  // lines separated by CR LF, as the program gave it
     BoxIcon icon = BoxIcon::Warning;
@@ -126,15 +127,15 @@ class MessageBoxAnswerer {
     MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
     MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
 
-    const std::vector<MessageBox>& Boxes() const { return boxes_; }
+    const std::vector<AnsweredBox>& Boxes() const { return boxes_; }
     std::vector<std::string> Texts() const;
     // Forgets the boxes seen so far.
     void Clear() { boxes_.clear(); }
 
-    void Record(MessageBox box) { boxes_.push_back(std::move(box)); }
+    void Record(AnsweredBox box) { boxes_.push_back(std::move(box)); }
 
   private:
-    std::vector<MessageBox> boxes_;
+    std::vector<AnsweredBox> boxes_;
 };
 
 // Delivers the timer's Action now, as if its period had just run out: a once-timer is then spent.

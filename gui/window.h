@@ -81,14 +81,15 @@ class Window {
     std::unique_ptr<core::WindowState> state_;
 };
 
-// The open window registered under that full name, or nullptr.
-Window* FindWindow(std::string_view fullName);
+// The open window registered under that full name, or nullptr. (Not FindWindow, which
+// <windows.h> makes a macro: the layer's names stay clear of the Win32 API's.)
+Window* FindOpenWindow(std::string_view fullName);
 
 // The single-instance accessor: the open window of class W (registered under W::kFullName), or a
 // new one, built and shown.
 template <class W>
 W& Instance() {
-    if (Window* open = FindWindow(W::kFullName)) return static_cast<W&>(*open);
+    if (Window* open = FindOpenWindow(W::kFullName)) return static_cast<W&>(*open);
     return static_cast<W&>(Window::Open(std::make_unique<W>()));
 }
 

@@ -21,7 +21,7 @@
 //   [ ] NativeTimer.
 //   [ ] PictureData's backend part (derive from core::PictureData).
 //   [ ] The test driver of gui/testing.h, through the toolkit's real input path, in a library of
-//       its own (velmora_gui_testing), with core/testing_core.cpp for the counters.
+//       its own (velmora_gui_testing), with core/testing.cpp for the counters.
 //   [ ] Every native event that can reach program code goes through the calls at the end of
 //       this file, never straight to a handler; and no native nested loop (a context menu, a
 //       drag) runs without a ProgramScope, so that no window is destroyed under it.
@@ -170,8 +170,9 @@ class NativeApp {
     // A PNG file's bytes, decoded; nullptr when they are not a picture.
     virtual std::shared_ptr<const PictureData> DecodePicture(
         std::span<const unsigned char> bytes) = 0;
-    virtual std::unique_ptr<NativeWindow> CreateWindow(WindowState& window) = 0;
-    virtual std::unique_ptr<NativeTimer> CreateTimer(TimerState& timer) = 0;
+    // Named apart from Windows' CreateWindow, a macro wherever <windows.h> is included.
+    virtual std::unique_ptr<NativeWindow> NewWindow(WindowState& window) = 0;
+    virtual std::unique_ptr<NativeTimer> NewTimer(TimerState& timer) = 0;
 };
 
 std::unique_ptr<NativeApp> CreateNativeApp(int& argc, char** argv, bool supportsHiDPI);
@@ -182,6 +183,17 @@ int StaggerOffset(const WindowState& window);
 
 // The text a KeyDown handler receives for that key, or nothing for a modifier alone.
 std::optional<std::string> KeyText(const KeyEvent& key);
+
+// The keys of a command key ("Ctrl+Z": Ctrl, Shift or Alt with a letter or digit), for a backend
+// that hands the menu's shortcuts to a native accelerator table; nothing for a text that names
+// no such chord. The key is 'A' to 'Z' or '0' to '9'.
+struct Chord {
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    char32_t key = 0;
+};
+std::optional<Chord> ParseCommandKey(std::string_view text);
 
 // Calls from the backend's event translation. Each runs program code through the guard.
 //

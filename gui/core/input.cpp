@@ -11,17 +11,7 @@
 
 namespace gui::core {
 
-namespace {
-
-// A command key such as "Ctrl+Z".
-struct Chord {
-    bool ctrl = false;
-    bool shift = false;
-    bool alt = false;
-    char32_t key = 0;
-};
-
-std::optional<Chord> ParseChord(std::string_view text) {
+std::optional<Chord> ParseCommandKey(std::string_view text) {
     Chord chord;
     while (true) {
         const std::size_t plus = text.find('+');
@@ -46,6 +36,8 @@ std::optional<Chord> ParseChord(std::string_view text) {
     return chord;
 }
 
+namespace {
+
 const MenuItem* FindShortcut(const MenuItem& menu, const KeyEvent& key) {
     for (std::size_t i = 0; i < menu.Count(); ++i) {
         const MenuItem& entry = menu.Item(i);
@@ -54,7 +46,7 @@ const MenuItem* FindShortcut(const MenuItem& menu, const KeyEvent& key) {
             if (const MenuItem* below = FindShortcut(entry, key)) return below;
             continue;
         }
-        const std::optional<Chord> chord = ParseChord(entry.CommandKey());
+        const std::optional<Chord> chord = ParseCommandKey(entry.CommandKey());
         if (chord && chord->key == key.letter && chord->ctrl == key.ctrl &&
             chord->shift == key.shift && chord->alt == key.alt && !key.meta) {
             return &entry;

@@ -1,4 +1,7 @@
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <optional>
@@ -34,11 +37,19 @@ std::wstring Native(const std::string& path) {
 }
 #endif
 
-bool IsFile(const std::string& path) {
+// A regular file whose name is exactly the one asked for: Windows' file systems ignore letter
+// case, so there the name is compared as the folder stores it.
+bool IsFile(const std::string& path, std::string_view fileName) {
 #ifdef _WIN32
     struct _stat64 info;
-    return _wstat64(Native(path).c_str(), &info) == 0 && (info.st_mode & _S_IFREG) != 0;
+    if (_wstat64(Native(path).c_str(), &info) != 0 || (info.st_mode & _S_IFREG) == 0) return false;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(Native(path).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    FindClose(search);
+    return found.cFileName == core::Utf16(fileName);
 #else
+    static_cast<void>(fileName);
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 #endif
@@ -82,7 +93,7 @@ Picture LookupPicture(std::string_view fileName) {
     const std::string programFolder = core::FolderOf(app->native->ProgramPath());
     for (const std::string& folder : app->pictureFolders) {
         const std::string path = FolderPath(programFolder, folder) + "/" + std::string(fileName);
-        if (!IsFile(path)) continue;
+        if (!IsFile(path, fileName)) continue;
         // The first folder that has the file decides, whether or not it decodes.
         std::optional<std::vector<unsigned char>> bytes = ReadFile(path);
         if (!bytes) return {};

@@ -36,7 +36,7 @@ int LiveWindowCount() {
 
 std::vector<std::string> MessageBoxAnswerer::Texts() const {
     std::vector<std::string> texts;
-    for (const MessageBox& box : boxes_) texts.push_back(box.text);
+    for (const AnsweredBox& box : boxes_) texts.push_back(box.text);
     return texts;
 }
 
@@ -49,7 +49,7 @@ bool CloseAllWindows() {
     for (int round = 0; round < 100; ++round) {
         const std::vector<std::string> open = OpenWindows();
         if (open.empty()) break;
-        if (Window* window = FindWindow(open.back())) window->Close();
+        if (Window* window = FindOpenWindow(open.back())) window->Close();
     }
     ProcessEvents();
     return LiveWindowCount() == 0;

@@ -132,7 +132,7 @@ Window::Window(std::string_view fullName) {
     core::AppState& app = core::RequireApp();
     if (fullName.empty()) throw std::invalid_argument("gui: a window needs a full name");
     state_ = std::make_unique<core::WindowState>(*this, fullName);
-    state_->native = app.native->CreateWindow(*state_);
+    state_->native = app.native->NewWindow(*state_);
     ++core::TheCounters().liveWindows;
 }
 
@@ -181,11 +181,13 @@ Window& Window::Open(std::unique_ptr<Window> window) {
     core::AppState& app = core::RequireApp();
     if (!window) throw std::invalid_argument("gui: no window to open");
     const std::string& name = window->FullName();
-    if (FindWindow(name) != nullptr) throw std::logic_error("gui: " + name + " is open already");
+    if (FindOpenWindow(name) != nullptr)
+        throw std::logic_error("gui: " + name + " is open already");
     window->Layout();
     window->CreateControls();
     // Construction may itself have opened a window of the same class, or closed this one.
-    if (FindWindow(name) != nullptr) throw std::logic_error("gui: " + name + " is open already");
+    if (FindOpenWindow(name) != nullptr)
+        throw std::logic_error("gui: " + name + " is open already");
     if (window->state_->closed)
         throw std::logic_error("gui: " + name + " closed while being built");
     Window& opened = *window;
@@ -248,7 +250,7 @@ Timer& Window::AddTimer(std::string_view name) {
     state->name = std::string(name);
     state->window = state_.get();
     core::TimerState& t = *state;
-    t.native = core::RequireApp().native->CreateTimer(t);
+    t.native = core::RequireApp().native->NewTimer(t);
     auto timer = std::make_unique<Timer>(std::move(state));
     t.self = timer.get();
     state_->timers.push_back(std::move(timer));
@@ -277,7 +279,7 @@ void Window::ThrowWrongKind(std::string_view name) {
     throw std::logic_error("gui: the control " + std::string(name) + " is of another kind");
 }
 
-Window* FindWindow(std::string_view fullName) {
+Window* FindOpenWindow(std::string_view fullName) {
     core::AppState* app = core::CurrentApp();
     if (app == nullptr) return nullptr;
     for (const auto& window : app->windows) {

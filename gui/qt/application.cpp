@@ -117,11 +117,11 @@ std::shared_ptr<const core::PictureData> QtApp::DecodePicture(
     return picture;
 }
 
-std::unique_ptr<core::NativeWindow> QtApp::CreateWindow(core::WindowState& window) {
+std::unique_ptr<core::NativeWindow> QtApp::NewWindow(core::WindowState& window) {
     return std::make_unique<QtWindow>(window);
 }
 
-std::unique_ptr<core::NativeTimer> QtApp::CreateTimer(core::TimerState& timer) {
+std::unique_ptr<core::NativeTimer> QtApp::NewTimer(core::TimerState& timer) {
     return std::make_unique<QtTimer>(timer);
 }
 

@@ -58,8 +58,8 @@ class QtApp final : public core::NativeApp {
     std::string ProgramPath() const override;
     std::shared_ptr<const core::PictureData> DecodePicture(
         std::span<const unsigned char> bytes) override;
-    std::unique_ptr<core::NativeWindow> CreateWindow(core::WindowState& window) override;
-    std::unique_ptr<core::NativeTimer> CreateTimer(core::TimerState& timer) override;
+    std::unique_ptr<core::NativeWindow> NewWindow(core::WindowState& window) override;
+    std::unique_ptr<core::NativeTimer> NewTimer(core::TimerState& timer) override;
 
   private:
     std::unique_ptr<QApplication> qapp_;

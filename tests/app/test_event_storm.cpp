@@ -274,11 +274,11 @@ TEST_F(EventStormTest, RandomActionsKeepTheWindowConsistent) {
             driver::Click(window_->ClearCanvas(), 60, 20);
             Remember("press ClearCanvas");
         } else if (kind < 99) {
-            if (gui::FindWindow(helpWnd::kFullName) == nullptr) ++helpOpenings;
+            if (gui::FindOpenWindow(helpWnd::kFullName) == nullptr) ++helpOpenings;
             driver::Click(window_->HelpCanvas(), 60, 20);
             Remember("press HelpCanvas");
         } else {
-            if (gui::Window* help = gui::FindWindow(helpWnd::kFullName)) {
+            if (gui::Window* help = gui::FindOpenWindow(helpWnd::kFullName)) {
                 help->Close();
                 driver::ProcessEvents();
             }

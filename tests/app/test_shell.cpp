@@ -16,14 +16,14 @@ namespace driver = gui::testing;
 using ShellTest = test::ProgramTest;
 
 bool MainWindowExists() {
-    return gui::FindWindow(ControlWnd::kFullName) != nullptr;
+    return gui::FindOpenWindow(ControlWnd::kFullName) != nullptr;
 }
 bool AboutShown() {
-    gui::Window* about = gui::FindWindow(AboutWnd::kFullName);
+    gui::Window* about = gui::FindOpenWindow(AboutWnd::kFullName);
     return about != nullptr && about->Visible();
 }
 bool MainShown() {
-    gui::Window* main = gui::FindWindow(ControlWnd::kFullName);
+    gui::Window* main = gui::FindOpenWindow(ControlWnd::kFullName);
     return main != nullptr && main->Visible();
 }
 
@@ -56,7 +56,7 @@ TEST_F(ShellTest, GivesWayToAKeyAMouseOrItsTimer) {
         if (way == "mouse") driver::Click(AboutWnd(), 20, 20);
         if (way == "timer") driver::FireTimer(AboutWnd().Timer1());
         EXPECT_FALSE(AboutShown());
-        EXPECT_NE(gui::FindWindow(AboutWnd::kFullName), nullptr);  // hidden, not closed
+        EXPECT_NE(gui::FindOpenWindow(AboutWnd::kFullName), nullptr);  // hidden, not closed
         EXPECT_TRUE(MainShown());
         EXPECT_EQ(AboutWnd().Timer1().Pending(), way != "timer");
         EXPECT_TRUE(driver::CloseAllWindows());
@@ -74,21 +74,21 @@ TEST_F(ShellTest, AnEarlyDismissalIsFollowedByTheTimer) {
     MakeDefaultView();
     driver::TypeText(AboutWnd(), "a");
     EXPECT_TRUE(MainShown());
-    gui::Window* main = gui::FindWindow(ControlWnd::kFullName);
+    gui::Window* main = gui::FindOpenWindow(ControlWnd::kFullName);
     helpWnd();
     driver::FireTimer(AboutWnd().Timer1());
     EXPECT_FALSE(AboutShown());
-    EXPECT_EQ(gui::FindWindow(ControlWnd::kFullName), main);  // shown again, not rebuilt
+    EXPECT_EQ(gui::FindOpenWindow(ControlWnd::kFullName), main);  // shown again, not rebuilt
     EXPECT_TRUE(MainShown());
 }
 
 TEST_F(ShellTest, TheTitlePictureShowsTheAboutWindowAgain) {
     MakeDefaultView();
     driver::FireTimer(AboutWnd().Timer1());
-    gui::Window* about = gui::FindWindow(AboutWnd::kFullName);
+    gui::Window* about = gui::FindOpenWindow(AboutWnd::kFullName);
     driver::Click(ControlWnd().Canvas1(), 10, 10);
     EXPECT_TRUE(AboutShown());
-    EXPECT_EQ(gui::FindWindow(AboutWnd::kFullName), about);
+    EXPECT_EQ(gui::FindOpenWindow(AboutWnd::kFullName), about);
     EXPECT_FALSE(AboutWnd().Timer1().Pending());  // spent: only a press dismisses it now
     driver::Click(AboutWnd(), 200, 100);
     EXPECT_FALSE(AboutShown());
@@ -105,7 +105,7 @@ TEST_F(ShellTest, AClosedAboutWindowIsRebuiltWithTheCachedPicture) {
     driver::TypeText(AboutWnd(), "a");
     AboutWnd().Close();
     driver::ProcessEvents();
-    EXPECT_EQ(gui::FindWindow(AboutWnd::kFullName), nullptr);
+    EXPECT_EQ(gui::FindOpenWindow(AboutWnd::kFullName), nullptr);
     const int reads = driver::PictureFileReads();
     driver::Click(ControlWnd().Canvas1(), 10, 10);
     EXPECT_TRUE(AboutShown());
@@ -119,7 +119,7 @@ TEST_F(ShellTest, AClosedAboutWindowIsRebuiltWithTheCachedPicture) {
 
 TEST_F(ShellTest, TheHelpWindowIsOneInstanceKeepingEditsUntilClosed) {
     driver::Click(ControlWnd().HelpCanvas(), 10, 10);
-    gui::Window* help = gui::FindWindow(helpWnd::kFullName);
+    gui::Window* help = gui::FindOpenWindow(helpWnd::kFullName);
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->Visible());
     EXPECT_EQ(driver::Title(*help), "Tessaly Info");
@@ -134,7 +134,7 @@ TEST_F(ShellTest, TheHelpWindowIsOneInstanceKeepingEditsUntilClosed) {
     EXPECT_NE(edited.find("edited"), std::string::npos);
 
     driver::Click(ControlWnd().HelpCanvas(), 10, 10);
-    EXPECT_EQ(gui::FindWindow(helpWnd::kFullName), help);
+    EXPECT_EQ(gui::FindOpenWindow(helpWnd::kFullName), help);
     EXPECT_EQ(helpWnd().EditField1().Text(), edited);
 
     helpWnd().Close();
@@ -150,7 +150,7 @@ TEST_F(ShellTest, ClosingTheSplashBeforeItGaveWayEndsTheProgram) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(MainWindowExists());
-    EXPECT_EQ(gui::FindWindow(AboutWnd::kFullName), nullptr);
+    EXPECT_EQ(gui::FindOpenWindow(AboutWnd::kFullName), nullptr);
 }
 
 TEST_F(ShellTest, ClosingTheMainWindowQuitsWhateverElseIsOpen) {
@@ -162,7 +162,7 @@ TEST_F(ShellTest, ClosingTheMainWindowQuitsWhateverElseIsOpen) {
         ControlWnd().Close();
     });
     EXPECT_EQ(code, 0);
-    EXPECT_NE(gui::FindWindow(helpWnd::kFullName), nullptr);
+    EXPECT_NE(gui::FindOpenWindow(helpWnd::kFullName), nullptr);
 }
 
 }  // namespace

@@ -139,21 +139,21 @@ TEST_F(ApplicationTest, RunEndsWithTheQuitCode) {
         gui::Quit(3);
     }),
               3);
-    EXPECT_TRUE(gui::FindWindow(TestWnd::kFullName) && gui::FindWindow(BoxWnd::kFullName));
+    EXPECT_TRUE(gui::FindOpenWindow(TestWnd::kFullName) && gui::FindOpenWindow(BoxWnd::kFullName));
 
     TheLog().onClose = [] { gui::Quit(5); };
-    EXPECT_EQ(app.Run([] { gui::FindWindow(TestWnd::kFullName)->Close(); }), 5);
+    EXPECT_EQ(app.Run([] { gui::FindOpenWindow(TestWnd::kFullName)->Close(); }), 5);
     TheLog().onClose = nullptr;
 
     // Closing the last window on screen ends the loop.
-    EXPECT_EQ(app.Run([] { gui::FindWindow(BoxWnd::kFullName)->Close(); }), 0);
-    EXPECT_EQ(gui::FindWindow(BoxWnd::kFullName), nullptr);
+    EXPECT_EQ(app.Run([] { gui::FindOpenWindow(BoxWnd::kFullName)->Close(); }), 0);
+    EXPECT_EQ(gui::FindOpenWindow(BoxWnd::kFullName), nullptr);
 
     EXPECT_EQ(app.Run([] {
         driver::ChooseMenuEntry(gui::Instance<TestWnd>(), gui::StandardCommand::Quit);
     }),
               0);
-    EXPECT_NE(gui::FindWindow(TestWnd::kFullName), nullptr);
+    EXPECT_NE(gui::FindOpenWindow(TestWnd::kFullName), nullptr);
 }
 
 TEST_F(ApplicationTest, AFailedStartUpEndsTheLoop) {

@@ -13,14 +13,14 @@ using WindowTest = LayerTest;
 TEST_F(WindowTest, InstanceIsTheOpenWindowUntilClosed) {
     TestWnd& first = gui::Instance<TestWnd>();
     EXPECT_EQ(&gui::Instance<TestWnd>(), &first);
-    EXPECT_EQ(gui::FindWindow(TestWnd::kFullName), &first);
+    EXPECT_EQ(gui::FindOpenWindow(TestWnd::kFullName), &first);
     EXPECT_EQ(driver::OpenWindows(), std::vector<std::string>{std::string(TestWnd::kFullName)});
     EXPECT_TRUE(first.Visible());
     first.AFld().SetText("42");
 
     first.Close();
     EXPECT_EQ(TheLog().closes, 1);
-    EXPECT_EQ(gui::FindWindow(TestWnd::kFullName), nullptr);
+    EXPECT_EQ(gui::FindOpenWindow(TestWnd::kFullName), nullptr);
     EXPECT_FALSE(first.Visible());
     EXPECT_EQ(driver::LiveWindowCount(), 1);  // closed, destroyed once events run
     driver::ProcessEvents();
@@ -35,7 +35,7 @@ TEST_F(WindowTest, InstanceIsTheOpenWindowUntilClosed) {
 TEST_F(WindowTest, FailedConstructionLeavesNothing) {
     TestWnd::failAfterControls = 2;
     EXPECT_THROW(gui::Instance<TestWnd>(), std::runtime_error);
-    EXPECT_EQ(gui::FindWindow(TestWnd::kFullName), nullptr);
+    EXPECT_EQ(gui::FindOpenWindow(TestWnd::kFullName), nullptr);
     EXPECT_EQ(driver::LiveWindowCount(), 0);
 
     TestWnd::failAfterControls = -1;
@@ -126,7 +126,7 @@ TEST_F(WindowTest, AWindowClosedByItsOwnHandlerGoesOnceTheHandlerHasReturned) {
     };
     driver::Click(w.Picture(), 5, 5);
     EXPECT_TRUE(stillThere);
-    EXPECT_EQ(gui::FindWindow(TestWnd::kFullName), nullptr);
+    EXPECT_EQ(gui::FindOpenWindow(TestWnd::kFullName), nullptr);
     driver::ProcessEvents();
     EXPECT_EQ(driver::LiveWindowCount(), 0);
 }

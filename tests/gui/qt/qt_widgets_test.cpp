@@ -95,7 +95,7 @@ TEST_F(QtWidgetsTest, PlacementAndKinds) {
     BoxWnd& boxWnd = gui::Instance<BoxWnd>();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
 
-    QWidget* main = TopOf(*gui::FindWindow(TestWnd::kFullName));
+    QWidget* main = TopOf(*gui::FindOpenWindow(TestWnd::kFullName));
     // Centred before the frame is known: off by at most the frame's margins.
     const QPoint off = main->frameGeometry().center() - area.center();
     EXPECT_LE(std::abs(off.x()), 4);

@@ -1,0 +1,303 @@
+#pragma once
+
+// The Win32 backend's own types. Only gui/win32/ includes this.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "gui/core/state.h"
+
+struct IWICImagingFactory;
+
+namespace gui::win32 {
+
+class Win32Window;
+class Win32Control;
+
+// Text is UTF-8 inside the layer and UTF-16 at the API, converted by Windows itself; never the
+// ANSI code page.
+std::wstring Wide(std::string_view text);
+std::string Narrow(std::wstring_view text);
+
+// 0x00RRGGBB, as the property tables store colours, to Windows' 0x00BBGGRR.
+COLORREF ToColorRef(Color color);
+
+// Logical (96-dpi) pixels to device pixels at that dpi, and back.
+int Scale(int logical, UINT dpi);
+int Unscale(int device, UINT dpi);
+
+// The key that a WM_KEYDOWN (or WM_SYSKEYDOWN) names, with the modifiers held now and the
+// characters that TranslateMessage made of it.
+core::KeyEvent TranslateKey(WPARAM virtualKey, LPARAM flags, std::wstring_view characters);
+// A character that arrived without a key of its own (an input method, another program).
+core::KeyEvent CharacterKey(std::wstring_view characters);
+// The characters that TranslateMessage made of the key now being handled, taken out of the
+// queue so that the key reaches the layer once, whole. dead is set for a dead key (an accent that
+// waits for its letter), whose WM_DEADCHAR is returned.
+std::wstring TakeCharacters(HWND hwnd, bool& dead);
+
+// A decoded picture: premultiplied 32-bit BGRA rows, top-down.
+struct Win32Picture final : core::PictureData {
+    std::vector<std::uint32_t> pixels;
+};
+
+// The picture resampled to width x height device pixels: a triangle filter as wide as the scale
+// needs, so that it averages when it shrinks and interpolates when it grows.
+std::vector<std::uint32_t> Resample(const Win32Picture& picture, int width, int height);
+
+class Win32App final : public core::NativeApp {
+  public:
+    explicit Win32App(bool supportsHiDPI);
+    ~Win32App() override;
+
+    int RunLoop(const std::function<void()>& started) override;
+    void ExitLoop(int code) override;
+    void Post(std::function<void()> task) override;
+    void Beep() override;
+    void ShowMessageBox(core::BoxIcon icon, std::string_view title, std::string_view text) override;
+    std::optional<std::string> ClipboardText() override;
+    std::string ProgramPath() const override;
+    std::shared_ptr<const core::PictureData> DecodePicture(
+        std::span<const unsigned char> bytes) override;
+    std::unique_ptr<core::NativeWindow> NewWindow(core::WindowState& window) override;
+    std::unique_ptr<core::NativeTimer> NewTimer(core::TimerState& timer) override;
+
+    // One message, as the event loop handles it: a window's accelerators first, then the
+    // translation of keys into characters, then its window procedure.
+    void Dispatch(MSG& message);
+    // Every message waiting now, as the event loop would handle it; false when a WM_QUIT came.
+    bool DispatchPending();
+    bool SetClipboardText(std::string_view text);
+
+    // A GDI font of the layer's Font at that dpi ("System" is the desktop's message font), and
+    // a solid brush; both live as long as the application.
+    HFONT FontFor(const Font& font, UINT dpi);
+    HBRUSH Brush(COLORREF color);
+
+    // COM on the user-interface thread, started on first need (pictures, accessibility).
+    bool StartCom();
+
+    HWND TaskWindow() const { return taskWindow_; }
+    ATOM WindowClass() const { return windowClass_; }
+    ATOM CanvasClass() const { return canvasClass_; }
+    // The layer's window whose top-level HWND that is, or nullptr.
+    Win32Window* WindowOf(HWND hwnd) const;
+
+    // Timers by their id on the task window.
+    void AddTimer(UINT_PTR id, core::TimerState& timer) { timers_[id] = &timer; }
+    void RemoveTimer(UINT_PTR id) { timers_.erase(id); }
+    UINT_PTR NewTimerId() { return ++lastTimerId_; }
+    // Whether a window has been shown in this process yet (the first follows the launcher's
+    // show mode).
+    bool TakeFirstShow();
+
+  private:
+    static LRESULT CALLBACK TaskProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void RunTasks();
+    IWICImagingFactory* Imaging();
+
+    HINSTANCE instance_ = nullptr;
+    HWND taskWindow_ = nullptr;
+    ATOM windowClass_ = 0;
+    ATOM canvasClass_ = 0;
+    ATOM taskClass_ = 0;
+    std::deque<std::function<void()>> tasks_;
+    std::map<UINT_PTR, core::TimerState*> timers_;
+    UINT_PTR lastTimerId_ = 0;
+    std::map<std::tuple<std::wstring, int, bool, bool, bool>, HFONT> fonts_;
+    std::map<COLORREF, HBRUSH> brushes_;
+    IWICImagingFactory* imaging_ = nullptr;
+    bool comStarted_ = false;
+    bool shownFirst_ = false;
+};
+
+Win32App& App();
+
+class Win32Control final : public core::NativeControl {
+  public:
+    Win32Control(Win32Window& window, core::ControlState& state);
+    ~Win32Control() override;
+
+    void ApplyProperties(const ControlProps& props, core::NativeControl* parent) override;
+    void SetVisible(bool visible) override;
+    bool Visible() const override { return visible_; }
+    void SetFocus() override;
+    bool HasFocus() const override;
+    std::string Text() const override;
+    void SetText(std::string_view text) override;
+    void BackdropChanged() override;
+    core::EditState Editing() const override;
+    void Edit(StandardCommand command) override;
+    void ReplaceSelection(std::string_view text) override;
+
+    HWND Hwnd() const { return hwnd_; }
+    Win32Window& Window() const { return window_; }
+    core::ControlState& State() const { return state_; }
+    const std::string& AccessibleName() const { return accessibleName_; }
+    // Whether Tab may move the focus here: a visible, enabled text field or area.
+    bool CanTakeFocus() const;
+    // Places the control, and gives it its font, at the window's dpi.
+    void Layout();
+    // WM_CTLCOLOR* for this control, sent to its parent.
+    LRESULT Colors(HDC dc);
+    // The layer's control behind a HWND of ours, or nullptr.
+    static Win32Control* Of(HWND hwnd);
+
+  private:
+    static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK CanvasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class Win32App;
+
+    void Create();
+    LRESULT EditMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT KeyPressed(WPARAM virtualKey, LPARAM flags);
+    LRESULT CharacterArrived(WPARAM unit, LPARAM flags);
+    LRESULT CanvasMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void PaintCanvas(HDC dc);
+    void Pressed(int x, int y, core::MouseButton button);
+    HBRUSH BackgroundBrush() const;
+    bool Transparent() const;
+    // The parent's own repaint beneath a control that draws no background.
+    void RedrawBeneath();
+
+    Win32Window& window_;
+    core::ControlState& state_;
+    HWND hwnd_ = nullptr;
+    Win32Control* parent_ = nullptr;  // the initial parent, or nullptr for the window
+    ControlProps props_{};
+    std::string accessibleName_;
+    std::string fontName_;
+    bool visible_ = true;
+    bool applied_ = false;
+    wchar_t highSurrogate_ = 0;
+    // The backdrop resampled to the canvas's device size, and what it was made from.
+    HBITMAP scaled_ = nullptr;
+    SIZE scaledSize_{};
+    const core::PictureData* scaledFrom_ = nullptr;
+};
+
+class Win32Window final : public core::NativeWindow {
+  public:
+    Win32Window(Win32App& app, core::WindowState& state);
+    ~Win32Window() override;
+
+    void ApplyProperties(const WindowProps& props) override;
+    void SetMenuBar(const MenuBar& menuBar) override;
+    void Show() override;
+    void Hide() override;
+    bool Visible() const override;
+    void Conceal() override;
+    std::unique_ptr<core::NativeControl> CreateControl(core::ControlState& control) override;
+    void SetTabOrder(const std::vector<core::NativeControl*>& chain) override;
+    Control* FocusControl() const override;
+
+    HWND Hwnd() const { return hwnd_; }
+    HACCEL Accelerators() const { return accelerators_; }
+    UINT Dpi() const { return dpi_; }
+    core::WindowState& State() const { return state_; }
+    bool Dying() const { return state_.dying || hwnd_ == nullptr; }
+    HBRUSH BackgroundBrush() const;
+    const std::string& AccessibleName() const { return accessibleName_; }
+
+    // The control that has (or last had) this window's focus; Tab and Shift+Tab from a control.
+    void ControlFocused(Win32Control* control);
+    void FocusOn(Win32Control* control);
+    void ControlHidden(Win32Control* control);
+    void MoveFocus(Win32Control* from, bool forward);
+    bool IsActive() const;
+
+    // The menu entry with that command id, or nullptr; readies its menu as opening it would
+    // (WM_INITMENU, WM_INITMENUPOPUP) and says where it is.
+    const MenuItem* EntryOf(UINT id) const;
+    std::optional<UINT> IdOf(const MenuItem& entry) const;
+    HMENU MenuOf(UINT id, int* position) const;
+    // The content area's top below the menu bar, in logical pixels.
+    int MenuBarHeight() const;
+
+    // The window's dpi changed (another monitor, another scale): fonts, controls and size anew.
+    void DpiChanged(UINT dpi, const RECT* suggested);
+
+  private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    friend class Win32App;
+
+    LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT KeyPressed(WPARAM virtualKey, LPARAM flags);
+    void InitMenuPopup(HMENU menu);
+    void Resize();
+    SIZE FrameSize(UINT dpi) const;
+    void Place();
+    void ApplyStyles();
+    DWORD Style() const;
+    DWORD ExStyle() const;
+    void Activated();
+    void BeginModal();
+    void EndModal();
+
+    Win32App& app_;
+    core::WindowState& state_;
+    HWND hwnd_ = nullptr;
+    HMENU menu_ = nullptr;
+    HACCEL accelerators_ = nullptr;
+    std::vector<const MenuItem*> entries_;  // command id kFirstCommand + index
+    WindowProps props_{};
+    std::wstring title_;
+    std::string accessibleName_;
+    UINT dpi_ = 96;
+    bool placed_ = false;
+    Win32Control* focus_ = nullptr;
+    std::vector<Win32Control*> chain_;
+    // Native modal loops (menus, moving, sizing) count as program scope.
+    std::vector<std::unique_ptr<core::ProgramScope>> modal_;
+    wchar_t highSurrogate_ = 0;
+};
+
+class Win32Timer final : public core::NativeTimer {
+  public:
+    Win32Timer(Win32App& app, core::TimerState& state);
+    ~Win32Timer() override;
+    void Start(int milliseconds, bool repeating) override;
+    void Stop() override;
+    bool Active() const override { return active_; }
+    void Fire();
+
+  private:
+    Win32App& app_;
+    core::TimerState& state_;
+    UINT_PTR id_;
+    bool active_ = false;
+    bool repeating_ = false;
+};
+
+Win32Control& NativeOf(const Control& control);
+Win32Window& NativeOf(const Window& window);
+
+// An accessible object for a window of ours, as WM_GETOBJECT answers it: the standard one of its
+// kind, with the layer's accessible name (and, for a picture-button, its role and press). oleacc
+// is loaded only when assistive technology first asks. Returns 0 to let the default answer stand.
+LRESULT AnswerGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam);
+
+// Runs a window procedure's body: an exception never unwinds through Windows; it is reported and
+// the message gets fallback's answer.
+template <class F, class G>
+LRESULT Guarded(F&& body, G&& fallback) {
+    try {
+        return body();
+    } catch (...) {
+        core::ReportException(std::current_exception());
+    }
+    return fallback();
+}
+
+}  // namespace gui::win32

@@ -1,0 +1,270 @@
+// What the Win32 backend itself decides: layout at another dpi, fonts, colours, drawing, the
+// native menu and its accelerator table, the edit control's own paste paths and what a screen
+// reader learns of a picture-button.
+
+#include <windows.h>
+
+#include <oleacc.h>
+
+#include <array>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "gui/picture.h"
+#include "gui/win32/win32_backend.h"
+#include "layer_support.h"
+
+namespace layertest {
+namespace {
+
+namespace driver = gui::testing;
+using gui::win32::NativeOf;
+using Win32InternalsTest = LayerTest;
+
+HWND Hwnd(gui::Control& control) {
+    return NativeOf(control).Hwnd();
+}
+
+HWND Hwnd(gui::Window& window) {
+    return NativeOf(window).Hwnd();
+}
+
+RECT DeviceRect(HWND hwnd) {
+    RECT area;
+    GetWindowRect(hwnd, &area);
+    MapWindowPoints(nullptr, GetAncestor(hwnd, GA_ROOT), reinterpret_cast<POINT*>(&area), 2);
+    return area;
+}
+
+LOGFONTW FontOf(HWND hwnd) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font;
+}
+
+// The window's pixels as it has drawn them.
+struct Pixels {
+    explicit Pixels(HWND window) {
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        driver::ProcessEvents();
+        dc = GetDC(window);
+        owner = window;
+    }
+    ~Pixels() { ReleaseDC(owner, dc); }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+    COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+
+    HDC dc = nullptr;
+    HWND owner = nullptr;
+};
+
+TEST_F(Win32InternalsTest, AnotherDpiScalesLayoutFontsAndWindowAndComesBack) {
+    TestWnd& w = gui::Instance<TestWnd>();
+    const HWND top = Hwnd(w);
+    for (const UINT dpi : {192u, 144u, 96u}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested;
+        GetWindowRect(top, &suggested);
+        SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        const RECT field = DeviceRect(Hwnd(w.AFld()));
+        EXPECT_EQ(field.left, MulDiv(20, dpi, 96));
+        EXPECT_EQ(field.right - field.left, MulDiv(80, dpi, 96));
+        EXPECT_EQ(field.bottom - field.top, MulDiv(22, dpi, 96));
+        EXPECT_EQ(FontOf(Hwnd(w.AFld())).lfHeight, -MulDiv(12, dpi, 96));
+        EXPECT_EQ(FontOf(Hwnd(w.Caption())).lfHeight, -MulDiv(10, dpi, 96));
+        RECT client;
+        GetClientRect(top, &client);
+        EXPECT_EQ(client.right, MulDiv(400, dpi, 96));
+        EXPECT_EQ(client.bottom, MulDiv(300, dpi, 96));
+        // Under its initial parent the credit line keeps its place in content coordinates.
+        EXPECT_EQ(DeviceRect(Hwnd(w.Credit())).top, MulDiv(210, dpi, 96));
+        // The layer's own view stays in 96-dpi pixels.
+        EXPECT_EQ(driver::Geometry(w.AFld()), (driver::Rect{20, 60, 80, 22}));
+    }
+}
+
+TEST_F(Win32InternalsTest, FieldsUseTheMessageFontAndHoldALineOfIt) {
+    TestWnd& w = gui::Instance<TestWnd>();
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    const HWND field = Hwnd(w.AFld());
+    const LOGFONTW font = FontOf(field);
+    EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName);
+    EXPECT_EQ(font.lfHeight, -12);
+
+    HDC dc = GetDC(field);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(field, WM_GETFONT, 0, 0)));
+    TEXTMETRICW text;
+    GetTextMetricsW(dc, &text);
+    SelectObject(dc, previous);
+    ReleaseDC(field, dc);
+    RECT client;
+    GetClientRect(field, &client);
+    EXPECT_LE(text.tmHeight, client.bottom);
+}
+
+TEST_F(Win32InternalsTest, ACaptionStoredDisabledIsDrawnInItsColour) {
+    TestWnd& w = gui::Instance<TestWnd>();
+    EXPECT_TRUE(IsWindowEnabled(Hwnd(w.Caption())));
+    const Pixels pixels(Hwnd(w));
+    const RECT caption = DeviceRect(Hwnd(w.Caption()));
+    int navy = 0;
+    int grey = 0;
+    const COLORREF disabled = GetSysColor(COLOR_GRAYTEXT);
+    for (int y = caption.top; y < caption.bottom; ++y) {
+        for (int x = caption.left; x < caption.right; ++x) {
+            const COLORREF pixel = pixels.At(x, y);
+            navy += pixel == RGB(0, 0, 0x80);
+            grey += pixel == disabled;
+        }
+    }
+    EXPECT_GT(navy, 20);
+    EXPECT_EQ(grey, 0);
+}
+
+TEST_F(Win32InternalsTest, ACanvasDrawsItsBackdropScaledToItsSize) {
+    gui::Application::Current()->SetPictureFolders({VELMORA_PICTURE_DIR});
+    const gui::Picture picture = gui::LookupPicture("compute.png");
+    gui::Application::Current()->SetPictureFolders({});
+    ASSERT_TRUE(picture);
+    const auto& decoded = static_cast<const gui::win32::Win32Picture&>(*picture.Data());
+
+    TestWnd& w = gui::Instance<TestWnd>();
+    w.Picture().SetBackdrop(picture);
+    const Pixels pixels(Hwnd(w));
+    const RECT canvas = DeviceRect(Hwnd(w.Picture()));
+    const int width = canvas.right - canvas.left;
+    const int height = canvas.bottom - canvas.top;
+    ASSERT_NE(width, decoded.width);
+    // Each upper quarter of the canvas shows the same colours, on average, as that quarter of the
+    // picture over the window's white (the credit line lies over the lower half).
+    for (int quarter = 0; quarter < 2; ++quarter) {
+        SCOPED_TRACE(quarter);
+        const int qx = quarter % 2;
+        const int qy = quarter / 2;
+        std::array<double, 3> drawn{};
+        std::array<double, 3> source{};
+        int count = 0;
+        for (int y = qy * height / 2; y < (qy + 1) * height / 2; ++y) {
+            for (int x = qx * width / 2; x < (qx + 1) * width / 2; ++x) {
+                const COLORREF pixel = pixels.At(canvas.left + x, canvas.top + y);
+                drawn[0] += GetRValue(pixel);
+                drawn[1] += GetGValue(pixel);
+                drawn[2] += GetBValue(pixel);
+                ++count;
+            }
+        }
+        int sourceCount = 0;
+        for (int y = qy * decoded.height / 2; y < (qy + 1) * decoded.height / 2; ++y) {
+            for (int x = qx * decoded.width / 2; x < (qx + 1) * decoded.width / 2; ++x) {
+                const std::uint32_t p =
+                    decoded.pixels[static_cast<std::size_t>(y) * decoded.width + x];
+                const double alpha = (p >> 24) / 255.0;
+                // Premultiplied BGRA over white.
+                source[0] += ((p >> 16) & 0xFF) + 255 * (1 - alpha);
+                source[1] += ((p >> 8) & 0xFF) + 255 * (1 - alpha);
+                source[2] += (p & 0xFF) + 255 * (1 - alpha);
+                ++sourceCount;
+            }
+        }
+        for (std::size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(drawn[c] / count, source[c] / sourceCount, 12.0) << "channel " << c;
+        }
+    }
+}
+
+TEST_F(Win32InternalsTest, TheMenuShowsItsShortcutsAndTheAcceleratorTableHoldsThem) {
+    TestWnd& w = gui::Instance<TestWnd>();
+    const HMENU bar = GetMenu(Hwnd(w));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(GetMenuItemCount(bar), 2);
+    wchar_t text[64];
+    GetMenuStringW(bar, 1, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"&Edit");
+    const HMENU edit = GetSubMenu(bar, 1);
+    ASSERT_EQ(GetMenuItemCount(edit), 8);
+    GetMenuStringW(edit, 0, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"&Undo\tCtrl+Z");
+    GetMenuStringW(edit, 5, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, L"&Delete");
+    EXPECT_EQ(GetMenuState(edit, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+
+    const HACCEL table = NativeOf(w).Accelerators();
+    ASSERT_NE(table, nullptr);
+    std::array<ACCEL, 16> keys{};
+    const int count = CopyAcceleratorTableW(table, keys.data(), static_cast<int>(keys.size()));
+    std::wstring chords;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(keys[static_cast<std::size_t>(i)].fVirt, FVIRTKEY | FCONTROL);
+        chords += static_cast<wchar_t>(keys[static_cast<std::size_t>(i)].key);
+    }
+    EXPECT_EQ(chords, L"ZXCVA");
+}
+
+TEST_F(Win32InternalsTest, PastesFromTheContextMenuAndFromOtherProgramsGoThroughThePasteRule) {
+    TestWnd& w = gui::Instance<TestWnd>();
+    const HWND field = Hwnd(w.AFld());
+    for (const bool contextMenu : {true, false}) {
+        SCOPED_TRACE(contextMenu ? "context menu" : "WM_PASTE");
+        for (const auto& [clipboard, shown, beeps] :
+             {std::tuple{"12a4", "", 1}, {"123456789", "", 1}, {" 12.5 ", "12.5", 0}}) {
+            SCOPED_TRACE(clipboard);
+            w.AFld().SetText("");
+            w.AFld().SetFocus();
+            driver::SetClipboardText(clipboard);
+            const int before = driver::BeepCount();
+            if (contextMenu) {
+                // The menu's own loop takes the P of "&Paste" from the queue.
+                PostMessageW(field, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(field),
+                             MAKELPARAM(-1, -1));
+                PostMessageW(field, WM_KEYDOWN, 'P', 1);
+                PostMessageW(field, WM_KEYUP, 'P', 0xC0000001);
+                driver::ProcessEvents();
+            } else {
+                SendMessageW(field, WM_PASTE, 0, 0);
+            }
+            EXPECT_EQ(w.AFld().Text(), shown);
+            EXPECT_EQ(driver::BeepCount() - before, beeps);
+        }
+    }
+}
+
+TEST_F(Win32InternalsTest, APictureButtonIsAPushButtonToAScreenReader) {
+    TestWnd& w = gui::Instance<TestWnd>();
+    IAccessible* button = nullptr;
+    ASSERT_TRUE(SUCCEEDED(
+        AccessibleObjectFromWindow(Hwnd(w.Picture()), static_cast<DWORD>(OBJID_CLIENT),
+                                   __uuidof(IAccessible), reinterpret_cast<void**>(&button))));
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role;
+    VariantInit(&role);
+    ASSERT_TRUE(SUCCEEDED(button->get_accRole(self, &role)));
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_TRUE(SUCCEEDED(button->accDoDefaultAction(self)));
+    button->Release();
+    driver::ProcessEvents();
+    EXPECT_EQ(TheLog().canvasPresses, std::vector<Press>({{100, 40}}));
+    EXPECT_EQ(driver::AccessibleName(w.Picture()), "Compute");
+}
+
+TEST_F(Win32InternalsTest, TheHelpAreaWrapsAndScrollsDown) {
+    BoxWnd& box = gui::Instance<BoxWnd>();
+    const LONG_PTR text = GetWindowLongPtrW(Hwnd(box.Text()), GWL_STYLE);
+    EXPECT_NE(text & ES_MULTILINE, 0);
+    EXPECT_EQ(text & ES_AUTOHSCROLL, 0);  // wraps at its width
+    const LONG_PTR notes = GetWindowLongPtrW(Hwnd(gui::Instance<TestWnd>().Notes()), GWL_STYLE);
+    EXPECT_NE(notes & WS_VSCROLL, 0);
+    EXPECT_EQ(GetWindowLongPtrW(Hwnd(box), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, WS_EX_DLGMODALFRAME);
+}
+
+}  // namespace
+}  // namespace layertest
