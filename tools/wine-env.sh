@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command with the project's private Wine, for the Windows build's tests and tools:
 #
-#   bash tools/wine-env.sh [-x] [-d DPI] [-p PREFIX] [--] COMMAND [ARGUMENTS...]
+#   bash tools/wine-env.sh [-x] [-g WxH] [-d DPI] [-p PREFIX] [--] COMMAND [ARGUMENTS...]
 #
 # - The Wine prefix PREFIX (default build/windows/wine-prefix) is made on first use. Its display
 #   drivers are "x11,null": on an X display Wine's windows are real X windows; with none, Wine's
 #   null driver keeps windows, controls, menus, message boxes, timers, the clipboard and drawing
 #   working in memory, which is all that tests driven through window messages need.
 # - Without -x the command runs without a display (the null driver); with -x it gets a private
-#   Xvfb display with openbox, for what must reach a screen: window maps, screenshots, xdotool.
+#   Xvfb display with openbox, for what must reach a screen: window maps, screenshots, xdotool;
+#   its screen is WxH pixels (default 1280x1024).
 # - DPI (default 96) is the display's scale as Windows' LogPixels: 144 is 150 %, 192 is 200 %.
 # - A persistent wineserver, with Wine's own services already started, serves the whole command
 #   and is ended afterwards. Otherwise every Wine program waits about 3 s for the server to go,
@@ -22,17 +23,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$root/build/windows/wine-prefix
 with_x=no
 dpi=96
-while getopts "xd:p:h" opt; do
+screen=1280x1024
+while getopts "xg:d:p:h" opt; do
     case $opt in
         x) with_x=yes ;;
+        g) screen=$OPTARG ;;
         d) dpi=$OPTARG ;;
         p) prefix=$(realpath -m "$OPTARG") ;;
-        *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+        *) sed -n '2,19p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 [[ ${1:-} == -- ]] && shift
-(($#)) && [[ $dpi =~ ^[1-9][0-9]{1,2}$ ]] || { sed -n '2,18p' "$0" >&2; exit 2; }
+(($#)) && [[ $dpi =~ ^[1-9][0-9]{1,2}$ && $screen =~ ^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$ ]] ||
+    { sed -n '2,19p' "$0" >&2; exit 2; }
 
 # Debian keeps the 64-bit loader outside PATH; called directly, it does not warn that the 32-bit
 # half of Wine is missing.
@@ -84,6 +88,14 @@ if [[ ! -f $prefix/.velmora-ready ]]; then
          "in $((($(date +%s%N) - start) / 1000000)) ms" >&2
 fi
 
+# Wine's own TrueType fonts (Debian's fonts-wine: Tahoma, the face of the desktop's message font,
+# and Marlett for the window frames), which this Wine does not find in its data folder. Without
+# them every face falls back to a wider Linux one and the layouts drawn for Windows' fonts overflow.
+fonts=$prefix/drive_c/windows/Fonts
+for font in /usr/share/wine/fonts/*.ttf; do
+    [[ -e $font && ! -e $fonts/$(basename "$font") ]] && cp "$font" "$fonts/"
+done
+
 # Wine reads the scale when its services start, so it is set before they do.
 if [[ $(cat "$prefix/.velmora-dpi" 2>/dev/null) != "$dpi" ]]; then
     "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
@@ -98,7 +110,7 @@ if [[ $with_x == yes ]]; then
         exit 1
     }
     # Xvfb picks a free display itself and writes its number to the descriptor.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 200); do

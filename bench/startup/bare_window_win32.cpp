@@ -6,7 +6,9 @@
 // of the splash window's size (450 x 300 at 96 dpi) on the screen. It is built like Velmora.exe,
 // with the same flags, static runtimes and resources (icon, version, manifest), so that an A/B
 // comparison measures only what Velmora does beyond a plain window. With --text it also draws one
-// line in the desktop's message font, which is what loads the font machinery.
+// line in the desktop's message font, which is what loads the font machinery; with --label that
+// line is a native label (a STATIC control), which is what makes Windows load common controls 6,
+// as the manifest asks, for any window with a native control.
 
 namespace {
 
@@ -15,6 +17,7 @@ constexpr int kClientWidth = 450;
 constexpr int kClientHeight = 300;
 
 bool gDrawText = false;
+bool gLabel = false;
 HFONT gFont = nullptr;
 
 HFONT MessageFont(UINT dpi) {
@@ -59,6 +62,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int show) {
     gDrawText = commandLine && std::wcsstr(commandLine, L"--text") != nullptr;
+    gLabel = commandLine && std::wcsstr(commandLine, L"--label") != nullptr;
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -79,6 +83,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int show) 
                                   CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
                                   nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
+    if (gLabel) {
+        // Where the splash window has its notice, in the message font at the notice's size.
+        const int scale = static_cast<int>(dpi);
+        HWND label =
+            CreateWindowExW(0, L"STATIC", L"Copyright 2026, one line of text",
+                            WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, MulDiv(87, scale, 96),
+                            MulDiv(220, scale, 96), MulDiv(296, scale, 96), MulDiv(15, scale, 96),
+                            window, nullptr, instance, nullptr);
+        gFont = MessageFont(dpi);
+        if (label && gFont) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(gFont), FALSE);
+    }
     ShowWindow(window, show);
     UpdateWindow(window);
 

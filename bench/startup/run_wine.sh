@@ -5,10 +5,12 @@
 # interleaved pairs so that drift on the machine hits both programs alike.
 #
 #   bash bench/startup/run_wine.sh [-n PAIRS] [-w WARMUPS] [-s SETTLE_MS] [-g GAP_S]
-#                                  [-m MAPWATCH] [-o SAMPLES_CSV] A.exe B.exe
+#                                  [-m MAPWATCH] [-o SAMPLES_CSV] [-b B_ARGUMENT] A.exe B.exe
 #
 # A is the program under test and B the baseline, for example build/windows/bin/Velmora.exe and
-# build/windows/bin/bare_window.exe; the ratio is A over B. The programs run in the project's Wine
+# build/windows/bin/bare_window.exe (B_ARGUMENT, such as --label, is passed to B); the ratio is A
+# over B. Measure stripped programs, as they ship (the package's Velmora.exe): Wine reads a
+# program's debug sections into memory with the rest of it. The programs run in the project's Wine
 # prefix (tools/wine-env.sh) on a private Xvfb display with openbox, with a persistent wineserver,
 # so only the programs' own start-up is timed; GAP_S (default 0.5) seconds pass between runs.
 # MAPWATCH is the build machine's mapwatch (default build/default/bin/mapwatch, built by
@@ -25,8 +27,9 @@ settle_ms=300
 gap=0.5
 mapwatch=$root/build/default/bin/mapwatch
 samples=$root/build/windows/startup-wine-samples.csv
-usage() { sed -n '2,18p' "$0" >&2; exit 2; }
-while getopts "n:w:s:g:m:o:h" opt; do
+b_argument=""
+usage() { sed -n '2,21p' "$0" >&2; exit 2; }
+while getopts "n:w:s:g:m:o:b:h" opt; do
     case $opt in
         n) pairs=$OPTARG ;;
         w) warmups=$OPTARG ;;
@@ -34,6 +37,7 @@ while getopts "n:w:s:g:m:o:h" opt; do
         g) gap=$OPTARG ;;
         m) mapwatch=$(realpath "$OPTARG") ;;
         o) samples=$(realpath -m "$OPTARG") ;;
+        b) b_argument=$OPTARG ;;
         *) usage ;;
     esac
 done
@@ -55,7 +59,7 @@ done
 # Everything below runs inside the project's Wine, on a display of its own.
 if [[ -z ${VELMORA_WINE:-} || -z ${DISPLAY:-} ]]; then
     exec bash "$root/tools/wine-env.sh" -x -- bash "$0" -n "$pairs" -w "$warmups" \
-        -s "$settle_ms" -g "$gap" -m "$mapwatch" -o "$samples" "$a" "$b"
+        -s "$settle_ms" -g "$gap" -m "$mapwatch" -o "$samples" -b "$b_argument" "$a" "$b"
 fi
 
 log=$(mktemp)
@@ -66,7 +70,10 @@ echo "program,map_ms,peak_kb" >"$samples"
 # One run of program A or B: appends "A|B,map_ms,peak_kb" to the samples unless it is a warm-up.
 run() {
     local record=$1 label=$2 exe=$3 line
-    line=$("$mapwatch" --settle-ms "$settle_ms" -- "$VELMORA_WINE" "$exe" 2>>"$log") || {
+    local arguments=()
+    [[ $label == B && -n $b_argument ]] && arguments=("$b_argument")
+    line=$("$mapwatch" --settle-ms "$settle_ms" -- "$VELMORA_WINE" "$exe" "${arguments[@]}" \
+        2>>"$log") || {
         echo "run_wine.sh: $exe failed; its output:" >&2
         tail -n 20 "$log" >&2
         exit 1
@@ -114,7 +121,7 @@ read -r bt_min bt_q1 bt_med bt_q3 bt_max < <(quartiles B 2)
 read -r am_min am_q1 am_med am_q3 am_max < <(quartiles A 3)
 read -r bm_min bm_q1 bm_med bm_q3 bm_max < <(quartiles B 3)
 
-awk -v n="$pairs" -v settle="$settle_ms" -v a="$a" -v b="$b" \
+awk -v n="$pairs" -v settle="$settle_ms" -v a="$a" -v b="$b${b_argument:+ $b_argument}" \
     -v load="$load_before" -v load2="$(cut -d' ' -f1-3 /proc/loadavg)" \
     -v at="$at_med" -v atq1="$at_q1" -v atq3="$at_q3" -v atmin="$at_min" -v atmax="$at_max" \
     -v bt="$bt_med" -v btq1="$bt_q1" -v btq3="$bt_q3" -v btmin="$bt_min" -v btmax="$bt_max" \

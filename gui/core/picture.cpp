@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 #ifdef _WIN32
-#include <windows.h>
+#include <io.h>
 #endif
 
 #include <cstdio>
@@ -43,11 +43,11 @@ bool IsFile(const std::string& path, std::string_view fileName) {
 #ifdef _WIN32
     struct _stat64 info;
     if (_wstat64(Native(path).c_str(), &info) != 0 || (info.st_mode & _S_IFREG) == 0) return false;
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(Native(path).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return found.cFileName == core::Utf16(fileName);
+    struct _wfinddata64_t found;
+    const intptr_t search = _wfindfirst64(Native(path).c_str(), &found);
+    if (search == -1) return false;
+    _findclose(search);
+    return found.name == core::Utf16(fileName);
 #else
     static_cast<void>(fileName);
     struct stat info;

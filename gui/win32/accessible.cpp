@@ -13,19 +13,16 @@ namespace gui::win32 {
 
 namespace {
 
-// oleacc.dll, loaded when assistive technology first asks, so that no start-up pays for it.
+// oleacc.dll, loaded when assistive technology first asks, so that no start-up pays for it, and
+// oleaut32 with it, for the strings its answers are made of.
 struct Oleacc {
     using CreateStd = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
     using FromObject = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    using AllocString = BSTR(WINAPI*)(const OLECHAR*);
     CreateStd createStdAccessibleObject = nullptr;
     FromObject lresultFromObject = nullptr;
+    AllocString sysAllocString = nullptr;
     bool tried = false;
-
-    template <class F>
-    static F Function(HMODULE module, const char* name) {
-        // Through the generic function type, which converts to any other without a warning.
-        return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-    }
 
     bool Ready() {
         if (!tried) {
@@ -35,8 +32,12 @@ struct Oleacc {
                     Function<CreateStd>(module, "CreateStdAccessibleObject");
                 lresultFromObject = Function<FromObject>(module, "LresultFromObject");
             }
+            if (HMODULE module = LoadLibraryW(L"oleaut32.dll")) {
+                sysAllocString = Function<AllocString>(module, "SysAllocString");
+            }
         }
-        return createStdAccessibleObject != nullptr && lresultFromObject != nullptr;
+        return createStdAccessibleObject != nullptr && lresultFromObject != nullptr &&
+               sysAllocString != nullptr;
     }
 };
 
@@ -129,7 +130,7 @@ class Accessible final : public IAccessible {
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         if (name != nullptr && IsSelf(child)) {
             if (const std::optional<Facts> facts = FactsOf(hwnd_); facts && !facts->name.empty()) {
-                *name = SysAllocString(Wide(facts->name).c_str());
+                *name = TheOleacc().sysAllocString(Wide(facts->name).c_str());
                 return *name != nullptr ? S_OK : E_OUTOFMEMORY;
             }
         }
@@ -145,7 +146,7 @@ class Accessible final : public IAccessible {
         if (role != nullptr && IsSelf(child)) {
             if (const std::optional<Facts> facts = FactsOf(hwnd_);
                 facts && (facts->button || facts->picture)) {
-                VariantInit(role);
+                *role = VARIANT{};
                 role->vt = VT_I4;
                 role->lVal = facts->button ? ROLE_SYSTEM_PUSHBUTTON : ROLE_SYSTEM_GRAPHIC;
                 return S_OK;
@@ -174,7 +175,7 @@ class Accessible final : public IAccessible {
     HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
         if (action != nullptr && IsSelf(child)) {
             if (const std::optional<Facts> facts = FactsOf(hwnd_); facts && facts->button) {
-                *action = SysAllocString(L"Press");
+                *action = TheOleacc().sysAllocString(L"Press");
                 return *action != nullptr ? S_OK : E_OUTOFMEMORY;
             }
         }

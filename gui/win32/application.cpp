@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <objbase.h>
 #include <wincodec.h>
 
 #include <cmath>
@@ -140,7 +139,7 @@ Win32App::~Win32App() {
     for (const auto& [key, font] : fonts_) DeleteObject(font);
     for (const auto& [color, brush] : brushes_) DeleteObject(brush);
     if (imaging_ != nullptr) imaging_->Release();
-    if (comStarted_) CoUninitialize();
+    if (comStarted_ && coUninitialize_ != nullptr) coUninitialize_();
     UnregisterClassW(kWindowClass, instance_);
     UnregisterClassW(kCanvasClass, instance_);
     UnregisterClassW(kTaskClass, instance_);

@@ -578,8 +578,9 @@ void Win32Control::PaintCanvas(HDC dc) {
     FillRect(buffer, &client, BackgroundBrush());
 
     const core::PictureData* data = state_.backdrop.Data().get();
-    if (data != nullptr && data->width > 0 && data->height > 0) {
-        const auto& picture = static_cast<const Win32Picture&>(*data);
+    const std::vector<std::uint32_t>* pixels =
+        data != nullptr ? &Pixels(static_cast<const Win32Picture&>(*data)) : nullptr;
+    if (pixels != nullptr && !pixels->empty()) {
         // The backdrop scaled to the canvas, made once per size, scale and picture.
         if (scaled_ == nullptr || scaledFrom_ != data || scaledSize_.cx != width ||
             scaledSize_.cy != height) {
@@ -594,8 +595,9 @@ void Win32Control::PaintCanvas(HDC dc) {
             void* bits = nullptr;
             scaled_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
             if (scaled_ != nullptr && bits != nullptr) {
-                const std::vector<std::uint32_t> pixels = Resample(picture, width, height);
-                std::memcpy(bits, pixels.data(), pixels.size() * sizeof(std::uint32_t));
+                const std::vector<std::uint32_t> scaled =
+                    Resample(*pixels, data->width, data->height, width, height);
+                std::memcpy(bits, scaled.data(), scaled.size() * sizeof(std::uint32_t));
             }
             scaledFrom_ = data;
             scaledSize_ = {width, height};

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "gui/win32/win32_backend.h"
 
@@ -69,19 +71,19 @@ std::vector<Tap> Taps(int from, int to) {
 
 }  // namespace
 
-std::vector<std::uint32_t> Resample(const Win32Picture& picture, int width, int height) {
-    const int sourceWidth = picture.width;
-    const int sourceHeight = picture.height;
+std::vector<std::uint32_t> Resample(const std::vector<std::uint32_t>& pixels, int sourceWidth,
+                                    int sourceHeight, int width, int height) {
     std::vector<std::uint32_t> result(static_cast<std::size_t>(width) * height);
     if (sourceWidth <= 0 || sourceHeight <= 0 || width <= 0 || height <= 0) return result;
-    if (sourceWidth == width && sourceHeight == height) return picture.pixels;
+    if (pixels.size() != static_cast<std::size_t>(sourceWidth) * sourceHeight) return result;
+    if (sourceWidth == width && sourceHeight == height) return pixels;
 
     const std::vector<Tap> across = Taps(sourceWidth, width);
     const std::vector<Tap> down = Taps(sourceHeight, height);
     // Premultiplied channels, so that transparent pixels lend no colour to their neighbours.
     std::vector<std::array<float, 4>> rows(static_cast<std::size_t>(width) * sourceHeight);
     for (int y = 0; y < sourceHeight; ++y) {
-        const std::uint32_t* in = &picture.pixels[static_cast<std::size_t>(y) * sourceWidth];
+        const std::uint32_t* in = &pixels[static_cast<std::size_t>(y) * sourceWidth];
         for (int x = 0; x < width; ++x) {
             const Tap& tap = across[static_cast<std::size_t>(x)];
             std::array<float, 4> sum{};
@@ -118,59 +120,108 @@ std::vector<std::uint32_t> Resample(const Win32Picture& picture, int width, int 
 
 bool Win32App::StartCom() {
     if (comStarted_) return true;
-    const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (ole32_ == nullptr) {
+        ole32_ = LoadLibraryW(L"ole32.dll");
+        if (ole32_ == nullptr) return false;
+        coUninitialize_ = Function<decltype(coUninitialize_)>(ole32_, "CoUninitialize");
+        coCreateInstance_ = Function<decltype(coCreateInstance_)>(ole32_, "CoCreateInstance");
+    }
+    const auto initialize = Function<HRESULT(WINAPI*)(LPVOID, DWORD)>(ole32_, "CoInitializeEx");
+    if (initialize == nullptr || coUninitialize_ == nullptr || coCreateInstance_ == nullptr) {
+        return false;
+    }
+    const HRESULT started = initialize(nullptr, COINIT_APARTMENTTHREADED);
     // Started before in another mode, by someone else: usable all the same, not ours to end.
     if (started == RPC_E_CHANGED_MODE) return true;
     comStarted_ = SUCCEEDED(started);
     return comStarted_;
 }
 
+HRESULT Win32App::CreateInstance(REFCLSID type, REFIID face, void** object) {
+    if (!StartCom() || coCreateInstance_ == nullptr) return E_FAIL;
+    return coCreateInstance_(type, nullptr, CLSCTX_INPROC_SERVER, face, object);
+}
+
 IWICImagingFactory* Win32App::Imaging() {
-    if (imaging_ != nullptr) return imaging_;
-    if (!StartCom()) return nullptr;
-    CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                     __uuidof(IWICImagingFactory), reinterpret_cast<void**>(&imaging_));
+    if (imaging_ == nullptr) {
+        CreateInstance(CLSID_WICImagingFactory, __uuidof(IWICImagingFactory),
+                       reinterpret_cast<void**>(&imaging_));
+    }
     return imaging_;
 }
 
-std::shared_ptr<const core::PictureData> Win32App::DecodePicture(
-    std::span<const unsigned char> bytes) {
-    IWICImagingFactory* factory = Imaging();
-    if (factory == nullptr || bytes.empty() || bytes.size() > 0xFFFFFFFFu) return nullptr;
+namespace {
+
+std::uint32_t BigEndian(const unsigned char* bytes) {
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+// The image's pixels, through the imaging component's PNG decoder; empty where they do not
+// decode whole at the size the header gave.
+std::vector<std::uint32_t> Decode(const Win32Picture& picture) {
+    IWICImagingFactory* factory = App().Imaging();
+    const std::vector<unsigned char>& bytes = picture.png;
+    if (factory == nullptr || bytes.size() > 0xFFFFFFFFu) return {};
     ComRef<IWICStream> stream;
     if (FAILED(factory->CreateStream(stream.Out())) ||
         FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()),
                                             static_cast<DWORD>(bytes.size())))) {
-        return nullptr;
+        return {};
     }
     // PNG only, without probing the other decoders.
     ComRef<IWICBitmapDecoder> decoder;
-    if (FAILED(factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, decoder.Out())) ||
-        FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand))) {
-        return nullptr;
-    }
     ComRef<IWICBitmapFrameDecode> frame;
-    ComRef<IWICBitmapSource> converted;
-    if (FAILED(decoder->GetFrame(0, frame.Out())) ||
-        FAILED(
-            WICConvertBitmapSource(GUID_WICPixelFormat32bppPBGRA, frame.Get(), converted.Out()))) {
-        return nullptr;
+    ComRef<IWICFormatConverter> converted;
+    if (FAILED(factory->CreateDecoder(GUID_ContainerFormatPng, nullptr, decoder.Out())) ||
+        FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)) ||
+        FAILED(decoder->GetFrame(0, frame.Out())) ||
+        FAILED(factory->CreateFormatConverter(converted.Out())) ||
+        FAILED(converted->Initialize(frame.Get(), GUID_WICPixelFormat32bppPBGRA,
+                                     WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom))) {
+        return {};
     }
     UINT width = 0;
     UINT height = 0;
-    // CopyPixels counts the bytes in 32 bits.
-    if (FAILED(converted->GetSize(&width, &height)) || width == 0 || height == 0 ||
-        static_cast<std::uint64_t>(width) * height * 4 > 0xFFFFFFFFu) {
+    if (FAILED(converted->GetSize(&width, &height)) || width != static_cast<UINT>(picture.width) ||
+        height != static_cast<UINT>(picture.height)) {
+        return {};
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    if (FAILED(converted->CopyPixels(nullptr, width * 4, width * height * 4,
+                                     reinterpret_cast<BYTE*>(pixels.data())))) {
+        return {};
+    }
+    return pixels;
+}
+
+}  // namespace
+
+const std::vector<std::uint32_t>& Pixels(const Win32Picture& picture) {
+    if (!picture.pixels) picture.pixels = Decode(picture);
+    return *picture.pixels;
+}
+
+std::shared_ptr<const core::PictureData> Win32App::DecodePicture(
+    std::span<const unsigned char> bytes) {
+    // A PNG begins with its signature and then its header chunk, IHDR, which gives the size.
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 33 ||
+        !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
+        BigEndian(&bytes[8]) != 13 || std::memcmp(&bytes[12], "IHDR", 4) != 0) {
+        return nullptr;
+    }
+    const std::uint32_t width = BigEndian(&bytes[16]);
+    const std::uint32_t height = BigEndian(&bytes[20]);
+    // CopyPixels counts the decoded bytes in 32 bits.
+    if (width == 0 || height == 0 || static_cast<std::uint64_t>(width) * height * 4 > 0xFFFFFFFFu) {
         return nullptr;
     }
     auto picture = std::make_shared<Win32Picture>();
     picture->width = static_cast<int>(width);
     picture->height = static_cast<int>(height);
-    picture->pixels.resize(static_cast<std::size_t>(width) * height);
-    if (FAILED(converted->CopyPixels(nullptr, width * 4, width * height * 4,
-                                     reinterpret_cast<BYTE*>(picture->pixels.data())))) {
-        return nullptr;
-    }
+    picture->png.assign(bytes.begin(), bytes.end());
     return picture;
 }
 

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -46,14 +48,21 @@ core::KeyEvent CharacterKey(std::wstring_view characters);
 // waits for its letter), whose WM_DEADCHAR is returned.
 std::wstring TakeCharacters(HWND hwnd, bool& dead);
 
-// A decoded picture: premultiplied 32-bit BGRA rows, top-down.
+// A picture file: its PNG bytes, whose header was checked when it was looked up, and its pixels
+// (premultiplied 32-bit BGRA rows, top-down), decoded the first time a canvas draws it, so that
+// no window waits for the imaging component before it is on the screen.
 struct Win32Picture final : core::PictureData {
-    std::vector<std::uint32_t> pixels;
+    std::vector<unsigned char> png;
+    mutable std::optional<std::vector<std::uint32_t>> pixels;
 };
 
-// The picture resampled to width x height device pixels: a triangle filter as wide as the scale
-// needs, so that it averages when it shrinks and interpolates when it grows.
-std::vector<std::uint32_t> Resample(const Win32Picture& picture, int width, int height);
+// The picture's pixels, decoded on first use; empty when its data turn out corrupt.
+const std::vector<std::uint32_t>& Pixels(const Win32Picture& picture);
+
+// Pixels of width x height resampled to newWidth x newHeight: a triangle filter as wide as the
+// scale needs, so that it averages when it shrinks and interpolates when it grows.
+std::vector<std::uint32_t> Resample(const std::vector<std::uint32_t>& pixels, int width, int height,
+                                    int newWidth, int newHeight);
 
 class Win32App final : public core::NativeApp {
   public:
@@ -84,8 +93,11 @@ class Win32App final : public core::NativeApp {
     HFONT FontFor(const Font& font, UINT dpi);
     HBRUSH Brush(COLORREF color);
 
-    // COM on the user-interface thread, started on first need (pictures, accessibility).
+    // COM on the user-interface thread, loaded and started on first need (pictures,
+    // accessibility): ole32 is not among the program's imports, so a start-up never waits for it.
     bool StartCom();
+    HRESULT CreateInstance(REFCLSID type, REFIID face, void** object);
+    IWICImagingFactory* Imaging();
 
     HWND TaskWindow() const { return taskWindow_; }
     ATOM WindowClass() const { return windowClass_; }
@@ -104,7 +116,6 @@ class Win32App final : public core::NativeApp {
   private:
     static LRESULT CALLBACK TaskProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void RunTasks();
-    IWICImagingFactory* Imaging();
 
     HINSTANCE instance_ = nullptr;
     HWND taskWindow_ = nullptr;
@@ -117,6 +128,9 @@ class Win32App final : public core::NativeApp {
     std::map<std::tuple<std::wstring, int, bool, bool, bool>, HFONT> fonts_;
     std::map<COLORREF, HBRUSH> brushes_;
     IWICImagingFactory* imaging_ = nullptr;
+    HMODULE ole32_ = nullptr;
+    void(WINAPI* coUninitialize_)() = nullptr;
+    HRESULT(WINAPI* coCreateInstance_)(REFCLSID, IUnknown*, DWORD, REFIID, void**) = nullptr;
     bool comStarted_ = false;
     bool shownFirst_ = false;
 };
@@ -287,6 +301,13 @@ Win32Window& NativeOf(const Window& window);
 // kind, with the layer's accessible name (and, for a picture-button, its role and press). oleacc
 // is loaded only when assistive technology first asks. Returns 0 to let the default answer stand.
 LRESULT AnswerGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam);
+
+// A function of a DLL loaded at run time, typed.
+template <class F>
+F Function(HMODULE module, const char* name) {
+    // Through the generic function type, which converts to any other without a warning.
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
 
 // Runs a window procedure's body: an exception never unwinds through Windows; it is reported and
 // the message gets fallback's answer.

@@ -134,6 +134,8 @@ TEST_F(Win32InternalsTest, ACanvasDrawsItsBackdropScaledToItsSize) {
     gui::Application::Current()->SetPictureFolders({});
     ASSERT_TRUE(picture);
     const auto& decoded = static_cast<const gui::win32::Win32Picture&>(*picture.Data());
+    const std::vector<std::uint32_t>& sourcePixels = gui::win32::Pixels(decoded);
+    ASSERT_EQ(sourcePixels.size(), static_cast<std::size_t>(decoded.width) * decoded.height);
 
     TestWnd& w = gui::Instance<TestWnd>();
     w.Picture().SetBackdrop(picture);
@@ -164,7 +166,7 @@ TEST_F(Win32InternalsTest, ACanvasDrawsItsBackdropScaledToItsSize) {
         for (int y = qy * decoded.height / 2; y < (qy + 1) * decoded.height / 2; ++y) {
             for (int x = qx * decoded.width / 2; x < (qx + 1) * decoded.width / 2; ++x) {
                 const std::uint32_t p =
-                    decoded.pixels[static_cast<std::size_t>(y) * decoded.width + x];
+                    sourcePixels[static_cast<std::size_t>(y) * decoded.width + x];
                 const double alpha = (p >> 24) / 255.0;
                 // Premultiplied BGRA over white.
                 source[0] += ((p >> 16) & 0xFF) + 255 * (1 - alpha);
