@@ -5,8 +5,9 @@
 #   fuzz:    clang with libFuzzer and the sanitizer runtimes
 #   package: CPack's Debian package with its dependencies found by dpkg-shlibdeps, and lintian
 #   desktop: a virtual X display with a window manager, for running without a display
-#   windows: the mingw-w64 cross compiler (posix threads), GoogleTest's sources, Wine, NSIS and
-#            icoutils, python3-pefile, zip, and a virtual display for what must reach a screen
+#   windows: the mingw-w64 cross compiler (posix threads), GoogleTest's sources, Wine and its
+#            fonts, NSIS and icoutils, python3-pefile, zip, and a virtual display with a window
+#            manager and a screenshot tool for what must reach a screen
 set -euo pipefail
 
 declare -A groups=(
@@ -14,7 +15,7 @@ declare -A groups=(
     [fuzz]="clang libclang-rt-14-dev"
     [package]="dpkg-dev file lintian"
     [desktop]="xvfb xauth xdotool x11-utils imagemagick openbox"
-    [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis icoutils python3 python3-pefile zip unzip xvfb xauth xdotool x11-utils openbox"
+    [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis icoutils python3 python3-pefile zip unzip xvfb xauth xdotool x11-utils openbox imagemagick"
 )
 
 wanted=()

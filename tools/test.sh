@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the unit and GUI tests (with the Debian package installed and removed again), the same
 # under AddressSanitizer and UndefinedBehaviorSanitizer (with the event storm), fuzzing runs of the
-# correction and of velmora-correct's table reader, and the Windows build's tests under Wine.
+# correction and of velmora-correct's table reader, and the Windows build's tests, package and
+# installer under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,4 +43,9 @@ bash tools/deps.sh windows
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
 bash tools/wine-env.sh -- ctest --preset windows -j"$(nproc)"
+
+echo "== Windows package and installer under Wine"
+cmake --build --preset windows --target package_windows | grep -v '^\['
+bash tests/windows/check_installer.sh build/windows/package/Velmora-2.0.0-setup.exe \
+    build/windows/package/Velmora-2.0.0
 echo "All tests passed."
