@@ -16,25 +16,11 @@ function(velmora_win32_program target)
     target_link_libraries(${target} PRIVATE velmora_win32_api velmora_windows_resources)
 endfunction()
 
-# Boost's header-only libraries (Multiprecision, Math) are the same for every target, so the cross
-# build reads Debian's copy, through a folder that holds them alone: the rest of /usr/include is
-# Linux's C library, which must never reach the Windows compiler.
+# Boost is used header-only (Boost.Multiprecision, Boost.Math), so the build machine's headers
+# serve the cross build too: through a folder that holds nothing but boost/, so that no other
+# header of the build machine comes into view.
 if(CMAKE_CROSSCOMPILING AND NOT Boost_INCLUDE_DIR AND EXISTS /usr/include/boost/version.hpp)
-    set(boost_only ${CMAKE_BINARY_DIR}/boost-headers)
-    file(MAKE_DIRECTORY ${boost_only})
-    if(NOT EXISTS ${boost_only}/boost)
-        file(CREATE_LINK /usr/include/boost ${boost_only}/boost SYMBOLIC)
-    endif()
-    set(Boost_INCLUDE_DIR ${boost_only} CACHE PATH "Boost's headers, for the cross build" FORCE)
-    set(Boost_NO_BOOST_CMAKE ON CACHE BOOL "Boost's CMake files describe the build machine's")
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host-boost)
+    file(CREATE_LINK /usr/include/boost ${CMAKE_BINARY_DIR}/host-boost/boost SYMBOLIC)
+    set(Boost_INCLUDE_DIR ${CMAKE_BINARY_DIR}/host-boost CACHE PATH "Boost's headers" FORCE)
 endif()
-
-# <iostream> constructs the standard streams in every file that includes it, and with the C++
-# runtime linked in, that construction brings the runtime's whole stream and locale machinery
-# (0.7 MB) into the program. Boost 1.74's cpp_int.hpp includes it without writing anything, so a
-# library that writes to no standard stream is compiled against a stand-in that declares the
-# stream classes without constructing the streams; a use of std::cout there fails to compile.
-#   velmora_without_stream_objects(<target>)
-function(velmora_without_stream_objects target)
-    target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/windows-include)
-endfunction()

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <boost/multiprecision/cpp_int.hpp>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/big_integer.h"
 #include "engine/decimal_view.h"
 #include "engine/double_double.h"
 

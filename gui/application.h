@@ -34,6 +34,8 @@ class Application {
     // Must be called before the Application is constructed.
     static void SetSupportsHiDPI(bool on);
 
+    // Without a display to open, writes one line saying so on standard error and ends the
+    // process with exit status 1.
     Application(int& argc, char** argv);
     virtual ~Application();
     Application(const Application&) = delete;

@@ -23,8 +23,8 @@ struct WindowState;
 // Key text as the layer delivers it: the UTF-8 text of a key that makes characters, or a single
 // character with a code below 32, 127, or in the private-use area for a key that makes none (see
 // keys.h). Control with a letter arrives as that letter's control character (Ctrl+B as 2), unless
-// it is a menu shortcut, which never reaches a handler. Returns true when the key was taken and
-// must not reach the control.
+// it is a menu shortcut, which never reaches a handler; nor does F10 in a window with a menu bar,
+// which opens the menu bar. Returns true when the key was taken and must not reach the control.
 using KeyDownHandler = std::function<bool(std::string_view key)>;
 // Press position in the control's (or window's) pixels. Returns true when handled.
 using MouseDownHandler = std::function<bool(std::int64_t x, std::int64_t y)>;
@@ -66,10 +66,13 @@ class TextField : public Control {
     using Control::Control;
     std::string Text() const;
     void SetText(std::string_view text);
-    // Every key press that reaches the field goes here first. Text that arrives any other way
-    // (paste by shortcut or menu, a drop, an input method) is trimmed of surrounding white space
-    // and goes in only if it fits the field's maximum length, holds no control character and each
-    // of its characters passes this handler; otherwise nothing changes and the beep sounds.
+    // Every key press that reaches the field goes here first; a character it lets through that
+    // would overfill the field is refused with the beep. Text that arrives any other way (paste
+    // by Ctrl+V, Shift+Insert, the menu or the middle button, a drop, an input method, assistive
+    // technology) is trimmed of surrounding white space and goes in only if it fits the field's
+    // maximum length (checked first), holds no control character and each of its characters
+    // passes this handler; otherwise nothing changes and the beep sounds. A drag passing over
+    // the field asks the same rule, quietly, so that its source knows before the drop.
     void OnKeyDown(KeyDownHandler handler);
 };
 
@@ -82,14 +85,19 @@ class Label : public Control {
     void SetText(std::string_view text);
 };
 
-// A picture area that draws its backdrop and nothing else.
+// A picture area that draws its backdrop and nothing else, scaled smoothly into its rectangle
+// (a picture drawn at twice the canvas's size stays sharp at 200 %) and decoded at no more pixels
+// than it is shown at.
 class Canvas : public Control {
   public:
     using Control::Control;
     void SetBackdrop(Picture picture);
     const Picture& Backdrop() const;
-    // A press acts on mouse-down, with the primary button. The canvas takes the press whatever
-    // the handler answers; without a handler the press goes on to the window.
+    // A press acts on mouse-down, with the primary button; the other buttons do nothing. The
+    // canvas takes the press whatever the handler answers; without a handler the press goes on to
+    // the window. With a handler the canvas is a push button to assistive technology, named by
+    // its accessible name, whose press action runs the handler as a press at its centre; it
+    // never takes the keyboard focus.
     void OnMouseDown(MouseDownHandler handler);
 };
 

@@ -12,11 +12,13 @@ namespace gui {
 enum class StandardCommand {
     None,
     // The edit commands act on the text field or area that has the focus in the window whose
-    // menu bar it is, the one that had it when the menu opened, however it was opened. With
-    // AutoEnable each enables itself by that control: Undo when it is editable and has something
-    // to undo; Cut and Clear when it is editable and has a selection; Copy with a selection; Paste
-    // when it is editable and the clipboard holds text; SelectAll when it holds text. Paste goes
-    // through the field's paste rule (TextField::OnKeyDown).
+    // menu bar it is, the one that had it when the menu opened, however it was opened (mouse, Alt
+    // with the menu's letter, F10). With AutoEnable each enables itself by that control as its
+    // menu opens: Undo when it is editable and has something to undo; Cut and Clear when it is
+    // editable and has a selection; Copy with a selection; Paste when it is editable and the
+    // clipboard holds text; SelectAll when it holds text. The clipboard, which another program
+    // may be slow to give, is read only then and once for each paste, never as text changes or
+    // at a shortcut. Paste goes through the field's paste rule (TextField::OnKeyDown).
     Undo,
     Cut,
     Copy,

@@ -20,6 +20,7 @@ namespace gui::testing {
 // Counters since start.
 int BeepCount();
 int PictureFileReads();     // picture files opened by LookupPicture
+int ClipboardReads();       // times the layer asked for the clipboard's text
 int UnhandledErrorCount();  // errors given to ReportUnhandledError
 std::string LastUnhandledError();
 
@@ -47,6 +48,7 @@ enum class Key {
     Insert,
     Delete,
     F1,
+    F10,
     F12,
     PrintScreen,
     Shift,  // a modifier alone
@@ -65,9 +67,14 @@ constexpr Modifiers operator|(Modifiers a, Modifiers b) {
 void TypeText(Control& control, std::string_view text);
 void PressKey(Control& control, Key key, Modifiers modifiers = Modifiers::None);
 void PressChord(Control& control, std::string_view chord);
-// Keys to the window itself: to its focus control if it has one.
+// Keys to the window as the window system delivers them to the active window: to a menu that is
+// open (one opened from the keyboard included), otherwise to the window's focus control, or to
+// the window itself.
 void TypeText(Window& window, std::string_view text);
 void PressKey(Window& window, Key key, Modifiers modifiers = Modifiers::None);
+void PressChord(Window& window, std::string_view chord);
+// Closes any menu that is open, as a click elsewhere would.
+void CloseMenus();
 
 // Puts the text on the clipboard and pastes it into the control with the platform's standard
 // paste key, through whatever the window makes of that key (its Edit menu, the paste rule).
@@ -85,6 +92,12 @@ void Click(Window& window, int x, int y, Button button = Button::Primary);
 // Only the press, for checking that an action happens before the release.
 void PressOnly(Control& control, int x, int y);
 void ReleaseOnly(Control& control, int x, int y);
+
+// A drag from another program dropped on the control, offering the text for a copy or a move
+// (as a drag with the Shift key does); gives what the drag's source is told the drop did. A move
+// told as a move lets the source delete its text.
+enum class DropAction { Ignored, Copy, Move };
+DropAction DropText(Control& control, std::string_view text, DropAction offered);
 
 // Readies the menu that holds the window's entry with that command as the toolkit does when it
 // opens (the entries enable themselves), then chooses the entry; false (and nothing chosen) when
@@ -108,6 +121,25 @@ std::string Title(Window& window);
 Rect ContentArea(Window& window);  // its size, placed where the menu bar leaves it
 Rect Geometry(Control& control);   // in the window's content coordinates
 std::string AccessibleName(Control& control);
+// What assistive technology sees and does, through the platform's accessibility interface.
+enum class AccessibleRole { PushButton, Picture, EditableText, Other };
+AccessibleRole RoleOf(Control& control);
+bool AccessiblyFocusable(Control& control);
+// Performs the control's press action; false when it has none.
+bool PressAccessibly(Control& control);
+// Sets the whole text, or inserts text at a character offset, as a screen reader's user would.
+void SetTextAccessibly(Control& control, std::string_view text);
+void InsertTextAccessibly(Control& control, int offset, std::string_view text);
+
+// The backdrop's pixels as the canvas decoded them to draw itself (drawn first; 0 x 0 without a
+// backdrop), and the screen's scale: device pixels per logical pixel.
+struct Size {
+    int width = 0;
+    int height = 0;
+    bool operator==(const Size&) const = default;
+};
+Size DecodedBackdrop(Canvas& canvas);
+double ScaleFactor(Window& window);
 // Makes the window the active one, as a click on its title bar does.
 void Activate(Window& window);
 

@@ -8,6 +8,7 @@
 #   windows: the mingw-w64 cross compiler (posix threads), GoogleTest's sources, Wine and its
 #            fonts, NSIS and icoutils, python3-pefile, zip, and a virtual display with a window
 #            manager and a screenshot tool for what must reach a screen
+#   xchecks: what tests/app/x11/check_real_x.py needs besides the desktop group
 set -euo pipefail
 
 declare -A groups=(
@@ -16,6 +17,7 @@ declare -A groups=(
     [package]="dpkg-dev file lintian"
     [desktop]="xvfb xauth xdotool x11-utils imagemagick openbox"
     [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis icoutils python3 python3-pefile zip unzip xvfb xauth xdotool x11-utils openbox imagemagick"
+    [xchecks]="x11-xkb-utils x11-xserver-utils xclip xtrace dbus at-spi2-core python3-xlib python3-pil python3-pyatspi"
 )
 
 wanted=()

@@ -7,7 +7,9 @@ since Debian's Python modules are not seen by another Python that may come first
     make_pictures.py [--pictures DIR] [--icons DIR]
 
 --pictures writes VelmoraTitle.png, compute.png, info.png, clear.png and VelmoraTitle2.png into
-DIR, by default (with neither option) into this repository's resources/pictures. --icons writes
+DIR, by default (with neither option) into this repository's resources/pictures. Each is drawn at
+twice the size of the canvas that shows it (PICTURE_SCALE), so that up to 200 % every device pixel
+has a pixel of its own; the program scales it down smoothly at 100 %. --icons writes
 icon-N.png (RGBA) for N in 16, 32, 48, 64, 128 and 256; tools/make_icons.sh packs those. The
 output depends on nothing but this script, the fonts and Pillow, so the committed files can be
 regenerated at any time.
@@ -35,14 +37,12 @@ MIST = (182, 192, 226)
 
 # Everything but text is drawn this many times larger and scaled down, which gives smooth edges.
 SS = 4
+# The pictures' pixels per pixel of the canvas that shows them.
+PICTURE_SCALE = 2
 
 
 def font(path, size):
     return ImageFont.truetype(str(path), size)
-
-
-def scaled(size):
-    return (size[0] * SS, size[1] * SS)
 
 
 def downsample(img, size):
@@ -134,128 +134,135 @@ def text_width(fnt, text):
     return right - left
 
 
-def draw_title(path):
-    """493 x 85; the window lays a one-line credit over rows 65 to 84, so they stay white."""
-    size = (493, 85)
+def draw_title(path, k):
+    """493 x 85 canvas pixels, each k x k picture pixels; the window lays a one-line credit over
+    rows 65 to 84, so they stay white."""
+    size = (493 * k, 85 * k)
     img = Image.new("RGB", size, WHITE)
-    mark = icon_master(54)
-    title_font = font(TITLE_FONT, 46)
-    sub_font = font(SANS, 12)
+    mark = icon_master(54 * k)
+    title_font = font(TITLE_FONT, 46 * k)
+    sub_font = font(SANS, 12 * k)
     title = "Velmora"
     subtitle = "CORRECTION FOR RESTRICTION OF RANGE"
-    spacing = 1.6
+    spacing = 1.6 * k
     sub_w = sum(text_width(sub_font, ch) for ch in subtitle) + spacing * (len(subtitle) - 1)
     text_w = max(text_width(title_font, title), sub_w)
-    gap = 14
+    gap = 14 * k
     left = round((size[0] - (mark.width + gap + text_w)) / 2)
-    img.paste(mark, (left, 6), mark)
+    img.paste(mark, (left, 6 * k), mark)
     draw = ImageDraw.Draw(img)
     tx = left + mark.width + gap
-    draw.text((tx, 3), title, font=title_font, fill=NAVY)
+    draw.text((tx, 3 * k), title, font=title_font, fill=NAVY)
     x = tx
     for ch in subtitle:
-        draw.text((x, 48), ch, font=sub_font, fill=SLATE)
+        draw.text((x, 48 * k), ch, font=sub_font, fill=SLATE)
         x += text_width(sub_font, ch) + spacing
     img.save(path, optimize=True)
 
 
-def draw_button(path, size, label, glyph):
-    """A picture-button: the same 120 x 38 body on every button, aligned at the top."""
+def draw_button(path, size, label, glyph, k):
+    """A picture-button: the same 120 x 38 body on every button, aligned at the top; in canvas
+    pixels, each k x k picture pixels."""
     w, body_h = size[0], 38
-    img = Image.new("RGBA", scaled(size), WHITE + (255,))
-    body = [SS * 1, SS * 0.5, SS * (w - 1) - 1, SS * (body_h - 0.5) - 1]
-    shadow = Image.new("L", scaled(size), 0)
+    u = SS * k  # drawing pixels per canvas pixel
+    big = (size[0] * u, size[1] * u)
+    img = Image.new("RGBA", big, WHITE + (255,))
+    body = [u * 1, u * 0.5, u * (w - 1) - 1, u * (body_h - 0.5) - 1]
+    shadow = Image.new("L", big, 0)
     ImageDraw.Draw(shadow).rounded_rectangle(
-        [body[0], body[1] + SS * 1.5, body[2], body[3] + SS * 1.5], radius=SS * 9, fill=60)
+        [body[0], body[1] + u * 1.5, body[2], body[3] + u * 1.5], radius=u * 9, fill=60)
     img.paste((0, 0, 60, 255), (0, 0), shadow)
-    face = vertical_gradient(scaled((w, body_h)), NAVY_TOP, NAVY_DEEP).convert("RGBA")
-    mask = Image.new("L", scaled(size), 0)
-    ImageDraw.Draw(mask).rounded_rectangle(body, radius=SS * 9, fill=255)
+    face = vertical_gradient((w * u, body_h * u), NAVY_TOP, NAVY_DEEP).convert("RGBA")
+    mask = Image.new("L", big, 0)
+    ImageDraw.Draw(mask).rounded_rectangle(body, radius=u * 9, fill=255)
     img.paste(face, (0, 0), mask.crop((0, 0) + face.size))
     draw = ImageDraw.Draw(img)
-    draw.rounded_rectangle(body, radius=SS * 9, outline=NAVY_DEEP + (255,), width=SS)
+    draw.rounded_rectangle(body, radius=u * 9, outline=NAVY_DEEP + (255,), width=u)
     # A thin highlight under the top edge, as on a raised key.
-    draw.line([body[0] + SS * 8, body[1] + SS * 1.5, body[2] - SS * 8, body[1] + SS * 1.5],
-              fill=(255, 255, 255, 60), width=SS)
+    draw.line([body[0] + u * 8, body[1] + u * 1.5, body[2] - u * 8, body[1] + u * 1.5],
+              fill=(255, 255, 255, 60), width=u)
 
     # The glyph sits in a white ring on the left.
-    gx, gy, gr = SS * 21, SS * body_h / 2, SS * 9.5
-    ring_width = round(SS * 1.6)
+    gx, gy, gr = u * 21, u * body_h / 2, u * 9.5
+    ring_width = round(u * 1.6)
     draw.ellipse([gx - gr, gy - gr, gx + gr, gy + gr], outline=WHITE + (255,), width=ring_width)
-    glyph(draw, gx, gy, gr)
-    img = downsample(img, size)
+    glyph(draw, gx, gy, gr, u)
+    img = downsample(img, (size[0] * k, size[1] * k))
 
     draw = ImageDraw.Draw(img)
-    label_font = font(SANS_BOLD, 15)
+    label_font = font(SANS_BOLD, 15 * k)
     left, top, right, bottom = label_font.getbbox(label)
-    area_left, area_right = 32, w - 4
+    area_left, area_right = 32 * k, (w - 4) * k
     x = area_left + (area_right - area_left - (right - left)) / 2 - left
-    y = (body_h - (bottom - top)) / 2 - top
-    draw.text((x, y + 1), label, font=label_font, fill=NAVY_DEEP + (255,))
+    y = (body_h * k - (bottom - top)) / 2 - top
+    draw.text((x, y + k), label, font=label_font, fill=NAVY_DEEP + (255,))
     draw.text((x, y), label, font=label_font, fill=WHITE + (255,))
     img.convert("RGB").save(path, optimize=True)
 
 
-def glyph_equals(draw, x, y, r):
-    w = SS * 2
+def glyph_equals(draw, x, y, r, u):
+    w = u * 2
     for dy in (-0.28, 0.28):
         draw.line([x - r * 0.48, y + dy * r, x + r * 0.48, y + dy * r], fill=WHITE, width=w)
 
 
-def glyph_question(draw, x, y, r):
-    w = SS * 2
+def glyph_question(draw, x, y, r, u):
+    w = u * 2
     draw.arc([x - r * 0.38, y - r * 0.62, x + r * 0.38, y + r * 0.08], 200, 420, fill=WHITE,
              width=w)
     draw.line([x + r * 0.02, y + r * 0.05, x, y + r * 0.25], fill=WHITE, width=w)
-    d = SS * 1.3
+    d = u * 1.3
     draw.ellipse([x - d, y + r * 0.52 - d, x + d, y + r * 0.52 + d], fill=WHITE)
 
 
-def glyph_cross(draw, x, y, r):
-    w = SS * 2
+def glyph_cross(draw, x, y, r, u):
+    w = u * 2
     k = r * 0.4
     draw.line([x - k, y - k, x + k, y + k], fill=WHITE, width=w)
     draw.line([x - k, y + k, x + k, y - k], fill=WHITE, width=w)
 
 
-def draw_splash(path):
-    """296 x 183: the title over a correlation cloud whose middle band is the restricted range."""
-    size = (296, 183)
+def draw_splash(path, k):
+    """296 x 183 canvas pixels, each k x k picture pixels: the title over a correlation cloud
+    whose middle band is the restricted range."""
+    size = (296 * k, 183 * k)
     img = Image.new("RGB", size, WHITE)
     draw = ImageDraw.Draw(img)
-    title_font = font(TITLE_FONT, 50)
-    sub_font = font(SANS, 11)
+    title_font = font(TITLE_FONT, 50 * k)
+    sub_font = font(SANS, 11 * k)
     title = "Velmora"
     left, top, right, _ = title_font.getbbox(title)
-    draw.text(((size[0] - (right - left)) / 2 - left, 10 - top), title, font=title_font, fill=NAVY)
+    draw.text(((size[0] - (right - left)) / 2 - left, 10 * k - top), title, font=title_font,
+              fill=NAVY)
     subtitle = "CORRECTION FOR RESTRICTION OF RANGE"
-    spacing = 1.2
+    spacing = 1.2 * k
     sub_w = sum(text_width(sub_font, ch) for ch in subtitle) + spacing * (len(subtitle) - 1)
     x = (size[0] - sub_w) / 2
     for ch in subtitle:
-        draw.text((x, 66), ch, font=sub_font, fill=SLATE)
+        draw.text((x, 66 * k), ch, font=sub_font, fill=SLATE)
         x += text_width(sub_font, ch) + spacing
     # The cloud, then under it the predictor's two ranges: the sample's (s) inside the
     # population's (S).
     area = (276, 88)
-    w, h = scaled(area)
-    a, b, angle = SS * 112, SS * 26, math.radians(18)
+    u = SS * k  # drawing pixels per canvas pixel
+    w, h = area[0] * u, area[1] * u
+    a, b, angle = u * 112, u * 26, math.radians(18)
     half_width = math.hypot(a * math.cos(angle), b * math.sin(angle))
-    band = SS * 20
+    band = u * 20
     layer = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     cloud = ImageDraw.Draw(layer)
-    cloud.rectangle([w / 2 - band, 0, w / 2 + band, h - SS * 8], fill=NAVY + (20,))
-    draw_cloud(cloud, (w / 2, (h - SS * 8) / 2), a, b, angle, SS * 8.5, band, NAVY + (255,),
+    cloud.rectangle([w / 2 - band, 0, w / 2 + band, h - u * 8], fill=NAVY + (20,))
+    draw_cloud(cloud, (w / 2, (h - u * 8) / 2), a, b, angle, u * 8.5, band, NAVY + (255,),
                MIST + (255,), 3)
-    axis_y = h - SS * 3
+    axis_y = h - u * 3
     cloud.line([w / 2 - half_width, axis_y, w / 2 + half_width, axis_y], fill=MIST + (255,),
-               width=SS * 3)
-    cloud.line([w / 2 - band, axis_y, w / 2 + band, axis_y], fill=NAVY + (255,), width=SS * 3)
+               width=u * 3)
+    cloud.line([w / 2 - band, axis_y, w / 2 + band, axis_y], fill=NAVY + (255,), width=u * 3)
     for x, colour in ((w / 2 - half_width, MIST), (w / 2 + half_width, MIST),
                       (w / 2 - band, NAVY), (w / 2 + band, NAVY)):
-        cloud.line([x, axis_y - SS * 3, x, axis_y + SS * 2], fill=colour + (255,), width=SS)
-    layer = downsample(layer, area)
-    img.paste(layer, (10, 88), layer)
+        cloud.line([x, axis_y - u * 3, x, axis_y + u * 2], fill=colour + (255,), width=u)
+    layer = downsample(layer, (area[0] * k, area[1] * k))
+    img.paste(layer, (10 * k, 88 * k), layer)
     img.save(path, optimize=True)
 
 
@@ -271,11 +278,12 @@ def main():
     if args.pictures:
         out = args.pictures
         out.mkdir(parents=True, exist_ok=True)
-        draw_title(out / "VelmoraTitle.png")
-        draw_button(out / "compute.png", (120, 40), "Compute", glyph_equals)
-        draw_button(out / "info.png", (120, 48), "Help", glyph_question)
-        draw_button(out / "clear.png", (120, 48), "Clear", glyph_cross)
-        draw_splash(out / "VelmoraTitle2.png")
+        k = PICTURE_SCALE
+        draw_title(out / "VelmoraTitle.png", k)
+        draw_button(out / "compute.png", (120, 40), "Compute", glyph_equals, k)
+        draw_button(out / "info.png", (120, 48), "Help", glyph_question, k)
+        draw_button(out / "clear.png", (120, 48), "Clear", glyph_cross, k)
+        draw_splash(out / "VelmoraTitle2.png", k)
 
     if args.icons:
         args.icons.mkdir(parents=True, exist_ok=True)

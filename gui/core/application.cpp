@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "gui/core/state.h"
 #include "gui/core/text.h"
@@ -21,7 +23,21 @@ bool& HiDpiFlag() {
     return on;
 }
 
+// The program's file name, for the lines it writes before it has a title of its own.
+std::string& ProgramName() {
+    static std::string name = "program";
+    return name;
+}
+
 }  // namespace
+
+void NoDisplay(std::string_view detail) {
+    std::fprintf(stderr, "%s: no display could be opened (%.*s)\n", ProgramName().c_str(),
+                 static_cast<int>(detail.size()), detail.data());
+    std::fflush(stderr);
+    // Straight out: the toolkit is half set up, and nothing of the program's exists yet.
+    std::_Exit(1);
+}
 
 Counters& TheCounters() {
     static Counters counters;
@@ -102,6 +118,10 @@ void Application::SetSupportsHiDPI(bool on) {
 Application::Application(int& argc, char** argv) : state_(std::make_unique<core::AppState>()) {
     if (core::CurrentSlot() != nullptr)
         throw std::logic_error("gui: an Application exists already");
+    if (argc > 0 && argv != nullptr && argv[0] != nullptr && argv[0][0] != '\0') {
+        const std::string_view path = argv[0];
+        core::ProgramName() = std::string(path.substr(path.find_last_of("/\\") + 1));
+    }
     state_->native = core::CreateNativeApp(argc, argv, core::HiDpiFlag());
     core::CurrentSlot() = this;
 }
@@ -162,8 +182,10 @@ void Quit(int exitCode) {
 }
 
 void Beep() {
+    core::AppState* app = core::CurrentApp();
+    if (app != nullptr && app->beepsMuted > 0) return;
     ++core::TheCounters().beeps;
-    if (core::AppState* app = core::CurrentApp()) app->native->Beep();
+    if (app != nullptr) app->native->Beep();
 }
 
 void ShowMessageBox(std::string_view text) {

@@ -11,15 +11,40 @@
 //
 // A backend implements:
 //   [ ] CreateNativeApp, and NativeApp: the event loop, posting, beep, message box, clipboard,
-//       the program's own path, PNG decoding, and the factories below.
+//       the program's own path and the factories below. Where the toolkit can open no display,
+//       CreateNativeApp calls NoDisplay instead of aborting.
 //   [ ] NativeWindow: a top-level window with a content area of the stored size below its menu
-//       bar, its menus built from a MenuBar, placement, show, hide, close, tab order, focus.
+//       bar, its menus built from a MenuBar, placement, show, hide, close, tab order, focus, and
+//       the menu bar opened from the keyboard (OpenMenuBar, for F10). A menu opened from the
+//       keyboard leaves FocusControl on the control that had the focus. Every menu's entries are
+//       enabled by EntryEnabled as it opens, and only then.
+//   [ ] Windows that are opened and closed again leave nothing behind: release whatever the
+//       toolkit keeps per window (on Qt: a palette given to a widget makes the style cache its
+//       pixmaps under a new identity for good, so backgrounds are painted and palettes set only
+//       when they change something).
 //   [ ] NativeControl for the five kinds: TextField (one line, its own editing and undo),
 //       Label (draws its text in its colour also when stored disabled, never takes presses),
-//       Canvas (draws its backdrop scaled to its size), Separator, TextArea (multi-line, wrapping
-//       unless it has a horizontal scroll bar).
+//       Canvas (draws its backdrop, see below), Separator, TextArea (multi-line, wrapping unless
+//       it has a horizontal scroll bar).
+//   [ ] There is no NativeApp::DecodePicture any more: LookupPicture keeps the PNG's bytes (core
+//       PictureData, no longer derived by the backend) and refuses absurd headers itself.
+//   [ ] A canvas decodes its backdrop's PNG itself, at DecodeSize for its size and the screen's
+//       scale (never more pixels than that), keeps only that one decoded image, decodes anew when
+//       its size, its scale or its backdrop changes, and draws it scaled smoothly into its
+//       rectangle. A PNG whose data turn out corrupt draws nothing.
 //   [ ] NativeTimer.
-//   [ ] PictureData's backend part (derive from core::PictureData).
+//   [ ] Assistive technology: a text field's text set or inserted through the platform's
+//       accessibility interface goes through ReplaceRange, like any text from outside; a canvas
+//       with a MouseDown handler is a push button (named by its accessible name, out of the Tab
+//       order, never focused) whose one action, press, calls PressCanvas; a canvas without one
+//       is a picture with no action.
+//   [ ] Drags and drops: while a drag passes over a text field, the field tells the drag's
+//       source whether it would take the text (WouldInsert), so that the source never believes
+//       a refused text was moved (some sources delete their text by the last answer they were
+//       given, not by the drop's outcome). The text is checked with CheckInsertion (and its
+//       beep) as the drag enters the field, with WouldInsert as it moves over it. A drop that the
+//       paste rule refuses all the same is reported to the source as ignored (no action), with
+//       the beep; an accepted one as the action really taken.
 //   [ ] The test driver of gui/testing.h, through the toolkit's real input path, in a library of
 //       its own (velmora_gui_testing), with core/testing.cpp for the counters.
 //   [ ] Every native event that can reach program code goes through the calls at the end of
@@ -27,10 +52,10 @@
 //       drag) runs without a ProgramScope, so that no window is destroyed under it.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,12 +72,33 @@ struct ControlState;
 struct TimerState;
 struct WindowState;
 
-// A decoded picture's size in pixels; the backend derives its own picture from this.
+// What LookupPicture keeps of a picture file: the PNG's bytes, checked (a PNG header whose size
+// is within the limits below) but not decoded, and the size its header gives. Each canvas that
+// shows it decodes it at the size it is shown at (DecodeSize), so a picture costs its file and the
+// pixels on screen, however large its file says it is.
 struct PictureData {
     int width = 0;
     int height = 0;
-    virtual ~PictureData() = default;
+    std::vector<unsigned char> png;
 };
+
+// Beyond these a picture file is refused before anything is decoded: the program's pictures are
+// small, and even decoded whole (as some PNG forms are before scaling) one stays within a few
+// megabytes.
+inline constexpr std::uintmax_t kMaxPictureFileBytes = 4u << 20;
+inline constexpr int kMaxPictureSide = 4096;
+inline constexpr long long kMaxPicturePixels = 1LL << 20;
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+
+// The size in device pixels at which a canvas of that size in logical pixels decodes the picture
+// at that scale (device pixels per logical pixel): the canvas's own device pixels, but never more
+// than the file has on either side.
+PixelSize DecodeSize(const PictureData& picture, int width, int height, double scale);
 
 enum class BoxIcon { Warning, Error };
 enum class MouseButton { Primary, Secondary, Middle };
@@ -120,6 +166,8 @@ class NativeControl {
     virtual EditState Editing() const { return {}; }
     virtual void Edit(StandardCommand) {}               // Undo, Cut, Copy, Clear or SelectAll
     virtual void ReplaceSelection(std::string_view) {}  // text that passed the paste rule
+    // Selects that many characters (code points) from start, which lie within the text.
+    virtual void Select(std::size_t /*start*/, std::size_t /*length*/) {}
 };
 
 class NativeWindow {
@@ -140,8 +188,12 @@ class NativeWindow {
     // The controls that Tab visits, in order.
     virtual void SetTabOrder(const std::vector<NativeControl*>& chain) = 0;
     // The control that has the window's focus, or that had it when a menu of the window opened
-    // (while that menu is open); nullptr for none.
+    // (while that menu is open, however it was opened: mouse, Alt with a letter, F10); nullptr
+    // for none.
     virtual Control* FocusControl() const = 0;
+    // Gives the keyboard to the menu bar, as F10 does on Windows: its first menu highlighted or
+    // open, the arrow keys moving between the menus. False when the window shows no menu bar.
+    virtual bool OpenMenuBar() = 0;
 };
 
 class NativeTimer {
@@ -165,17 +217,20 @@ class NativeApp {
     virtual void Beep() = 0;
     // Modal: returns once the user has dismissed the box.
     virtual void ShowMessageBox(BoxIcon icon, std::string_view title, std::string_view text) = 0;
+    // May wait for another program that owns the clipboard: the core asks only as a menu opens
+    // and for a paste.
     virtual std::optional<std::string> ClipboardText() = 0;
     virtual std::string ProgramPath() const = 0;  // the executable's, in UTF-8
-    // A PNG file's bytes, decoded; nullptr when they are not a picture.
-    virtual std::shared_ptr<const PictureData> DecodePicture(
-        std::span<const unsigned char> bytes) = 0;
     // Named apart from Windows' CreateWindow, a macro wherever <windows.h> is included.
     virtual std::unique_ptr<NativeWindow> NewWindow(WindowState& window) = 0;
     virtual std::unique_ptr<NativeTimer> NewTimer(TimerState& timer) = 0;
 };
 
 std::unique_ptr<NativeApp> CreateNativeApp(int& argc, char** argv, bool supportsHiDPI);
+
+// Where the toolkit can open no display: one line on standard error that says so, with the
+// detail ("DISPLAY is not set"), and the process ends with exit status 1. Never returns.
+[[noreturn]] void NoDisplay(std::string_view detail);
 
 // Where a Staggered window goes, from the primary screen's work area's top-left corner, in
 // logical pixels: each further one open at the same time a step down and right.
@@ -197,24 +252,31 @@ std::optional<Chord> ParseCommandKey(std::string_view text);
 
 // Calls from the backend's event translation. Each runs program code through the guard.
 //
-// A key in a control: a menu shortcut of the window goes to its entry; in a text field the
-// standard edit keys (Shift+Insert, Ctrl+Insert, Shift+Delete) act as Paste, Copy and Cut;
-// otherwise the control's key handler. A character that a text field's handler lets through is
-// inserted here, or refused with the beep when the field is full. True when the key was taken
-// (or inserted) and must not reach the native control.
+// A key in a control: F10 alone opens the window's menu bar (OpenMenuBar); a menu shortcut of the
+// window goes to its entry; in a text field the standard edit keys (Shift+Insert, Ctrl+Insert,
+// Shift+Delete) act as Paste, Copy and Cut; otherwise the control's key handler. A character that
+// a text field's handler lets through is inserted here, or refused with the beep when the field
+// is full. True when the key was taken (or inserted) and must not reach the native control.
 bool KeyDown(ControlState& control, const KeyEvent& key);
-// A key that no control took: a menu shortcut, otherwise the window's handler.
+// A key that no control took: F10 and the menu shortcuts as above, otherwise the window's handler.
 bool WindowKeyDown(WindowState& window, const KeyEvent& key);
 // A press on a canvas. True when the canvas took it (it has a handler, the button is the primary
 // one); otherwise the press goes on to the window. Only the primary button reaches a handler.
 bool CanvasPressed(ControlState& canvas, int x, int y, MouseButton button);
+// Assistive technology's press action on a canvas: its handler runs as for a primary press at
+// the canvas's centre. False when the canvas has no handler.
+bool PressCanvas(ControlState& canvas);
 bool WindowPressed(WindowState& window, int x, int y, MouseButton button);
 // The close button, or a close by the window manager.
 void CloseRequested(WindowState& window);
 void TimerExpired(TimerState& timer);
 // The menu shortcut that key is, or nullptr.
 const MenuItem* ShortcutEntry(const WindowState& window, const KeyEvent& key);
+// Whether the entry is enabled, asked for each entry as its menu opens (and only then: Paste
+// reads the clipboard for it).
 bool EntryEnabled(WindowState& window, const MenuItem& entry);
+// The entry chosen, by mouse, keyboard or shortcut. It checks again whether its command can act
+// (without the clipboard); Paste then reads the clipboard once.
 void ChooseEntry(WindowState& window, const MenuItem& entry);
 // The paste rule, for text that reaches a text field other than by typed keys (the clipboard, a
 // drop, an input method): trimmed of blanks, no control character, within the field's maximum
@@ -222,9 +284,17 @@ void ChooseEntry(WindowState& window, const MenuItem& entry);
 // the text to insert, or nothing after the beep (or the handler's own signal).
 std::optional<std::string> CheckInsertion(ControlState& field, std::string_view text,
                                           std::size_t replacedLength);
+// The same rule asked without consequence, as a drag passes over a field: whether the text would
+// go in. The beep is muted meanwhile (the key handler still runs, and must decide only).
+bool WouldInsert(ControlState& field, std::string_view text, std::size_t replacedLength);
 // The same rule, and the text then replaces the field's selection. True when it went in.
 bool InsertText(ControlState& field, std::string_view text);
-// The standard paste: the clipboard's text through the paste rule.
+// The same rule for text that replaces the characters start to end (code points), as assistive
+// technology sets or inserts text: the range is selected and replaced. An empty text deletes the
+// range of an editable field. True when it went in.
+bool ReplaceRange(ControlState& field, std::size_t start, std::size_t end, std::string_view text);
+// The standard paste: the clipboard's text, read once, through the paste rule. Nothing happens
+// when the clipboard holds no text.
 void PasteClipboard(ControlState& field);
 
 // The program depth: while any program code runs (and while a native nested loop runs), closed

@@ -66,6 +66,8 @@ void Control::ApplyProperties(const ControlProps& props) {
     c.tabIndex = props.tabIndex;
     c.tabStop = props.tabStop;
     c.readOnly = props.readOnly;
+    c.width = props.width;
+    c.height = props.height;
     if (c.kind == ControlKind::TextField) {
         c.maxLength = props.maximumCharactersAllowed > 0
                           ? std::min(props.maximumCharactersAllowed, core::kNoLengthLimit)

@@ -67,13 +67,16 @@ ControlState* EditTarget(const WindowState& window) {
     return control.IsText() ? &control : nullptr;
 }
 
-bool ClipboardHasText() {
-    const AppState* app = CurrentApp();
-    if (app == nullptr) return false;
-    const std::optional<std::string> text = app->native->ClipboardText();
-    return text && !text->empty();
+// The clipboard may belong to another program that answers slowly or never: it is read only as a
+// menu opens and for a paste, once each, never as text changes or at a shortcut.
+std::optional<std::string> ReadClipboard() {
+    AppState* app = CurrentApp();
+    if (app == nullptr) return std::nullopt;
+    ++TheCounters().clipboardReads;
+    return app->native->ClipboardText();
 }
 
+// Whether the command can act on a control in that state, the clipboard aside.
 bool CanRun(StandardCommand command, const EditState& editing) {
     switch (command) {
         case StandardCommand::Undo:
@@ -84,7 +87,7 @@ bool CanRun(StandardCommand command, const EditState& editing) {
         case StandardCommand::Copy:
             return editing.hasSelection;
         case StandardCommand::Paste:
-            return editing.editable && ClipboardHasText();
+            return editing.editable;
         case StandardCommand::SelectAll:
             return editing.length > 0;
         case StandardCommand::None:
@@ -120,6 +123,22 @@ bool TypesText(const KeyEvent& key) {
     if (key.code != KeyEvent::Code::Character || key.text.empty() || key.meta) return false;
     if (key.ctrl && !key.alt) return false;
     return !HasControlCharacter(Utf32(key.text));
+}
+
+// F10 alone opens the menu bar from the keyboard, as on Windows and GNOME.
+bool IsMenuBarKey(const KeyEvent& key) {
+    return key.code == KeyEvent::Code::Function && key.function == 10 && !key.shift && !key.ctrl &&
+           !key.alt && !key.meta;
+}
+
+// The window's own keys, before any control's: F10 and the menu shortcuts. True when taken.
+bool WindowKeys(WindowState& window, const KeyEvent& key) {
+    if (IsMenuBarKey(key) && window.menuBar != nullptr && window.native->OpenMenuBar()) return true;
+    if (const MenuItem* entry = ShortcutEntry(window, key)) {
+        ChooseEntry(window, *entry);
+        return true;
+    }
+    return false;
 }
 
 bool RunHandler(const KeyDownHandler& handler, const KeyEvent& key) {
@@ -191,7 +210,10 @@ const MenuItem* ShortcutEntry(const WindowState& window, const KeyEvent& key) {
 bool EntryEnabled(WindowState& window, const MenuItem& entry) {
     if (!entry.AutoEnable() || !IsEdit(entry.Command())) return true;
     const ControlState* target = EditTarget(window);
-    return target != nullptr && CanRun(entry.Command(), target->native->Editing());
+    if (target == nullptr || !CanRun(entry.Command(), target->native->Editing())) return false;
+    if (entry.Command() != StandardCommand::Paste) return true;
+    const std::optional<std::string> text = ReadClipboard();
+    return text && !text->empty();
 }
 
 void ChooseEntry(WindowState& window, const MenuItem& entry) {
@@ -242,6 +264,14 @@ std::optional<std::string> CheckInsertion(ControlState& field, std::string_view 
     return std::string(trimmed);
 }
 
+bool WouldInsert(ControlState& field, std::string_view text, std::size_t replacedLength) {
+    AppState* app = CurrentApp();
+    if (app != nullptr) ++app->beepsMuted;
+    const bool fits = CheckInsertion(field, text, replacedLength).has_value();
+    if (app != nullptr) --app->beepsMuted;
+    return fits;
+}
+
 bool InsertText(ControlState& field, std::string_view text) {
     const std::optional<std::string> accepted =
         CheckInsertion(field, text, field.native->Editing().selectionLength);
@@ -250,10 +280,33 @@ bool InsertText(ControlState& field, std::string_view text) {
     return true;
 }
 
+bool ReplaceRange(ControlState& field, std::size_t start, std::size_t end, std::string_view text) {
+    const EditState editing = field.native->Editing();
+    start = std::min(start, editing.length);
+    end = std::clamp(end, start, editing.length);
+    std::optional<std::string> accepted;
+    if (text.empty()) {
+        // Taking text out lets nothing in.
+        if (!editing.editable) return false;
+        accepted.emplace();
+    } else {
+        accepted = CheckInsertion(field, text, end - start);
+        if (!accepted) return false;
+    }
+    field.native->Select(start, end - start);
+    field.native->ReplaceSelection(*accepted);
+    return true;
+}
+
 void PasteClipboard(ControlState& field) {
-    const AppState& app = RequireApp();
-    const std::optional<std::string> text = app.native->ClipboardText();
-    InsertText(field, text.value_or(std::string()));
+    const std::optional<std::string> text = ReadClipboard();
+    // Nothing on the clipboard: nothing to paste, as the disabled entry of an opened menu shows.
+    if (!text || text->empty()) return;
+    InsertText(field, *text);
+}
+
+bool PressCanvas(ControlState& canvas) {
+    return CanvasPressed(canvas, canvas.width / 2, canvas.height / 2, MouseButton::Primary);
 }
 
 bool KeyDown(ControlState& control, const KeyEvent& pressed) {
@@ -264,10 +317,7 @@ bool KeyDown(ControlState& control, const KeyEvent& pressed) {
         key.code = KeyEvent::Code::Character;
         key.text.assign(1, '.');
     }
-    if (const MenuItem* entry = ShortcutEntry(*control.window, key)) {
-        if (EntryEnabled(*control.window, *entry)) ChooseEntry(*control.window, *entry);
-        return true;
-    }
+    if (WindowKeys(*control.window, key)) return true;
     const bool field = control.kind == ControlKind::TextField;
     if (field) {
         if (const std::optional<StandardCommand> command = StandardEditKey(key)) {
@@ -290,10 +340,7 @@ bool KeyDown(ControlState& control, const KeyEvent& pressed) {
 }
 
 bool WindowKeyDown(WindowState& window, const KeyEvent& key) {
-    if (const MenuItem* entry = ShortcutEntry(window, key)) {
-        if (EntryEnabled(window, *entry)) ChooseEntry(window, *entry);
-        return true;
-    }
+    if (WindowKeys(window, key)) return true;
     return RunHandler(window.keyDown, key);
 }
 

@@ -3,8 +3,13 @@
 #include <io.h>
 #endif
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +18,8 @@
 #include "gui/picture.h"
 
 namespace gui {
+
+namespace core {
 
 namespace {
 
@@ -23,44 +30,75 @@ bool IsPlainFileName(std::string_view name) {
            name.find("..") == std::string_view::npos;
 }
 
-// A picture folder as given (absolute) or relative to the program's own folder.
+// Paths are UTF-8 strings here. The file system library and C++'s streams are left out on
+// purpose: they would add their own code to every start-up, where C's streams are in the C
+// library the toolkit has loaded already.
+
+// A picture folder as given (absolute) or relative to the program's own folder, with "x/.."
+// steps taken out so that a message names the folder plainly.
 std::string FolderPath(const std::string& programFolder, const std::string& folder) {
     const bool absolute = (!folder.empty() && (folder[0] == '/' || folder[0] == '\\')) ||
                           (folder.size() > 1 && folder[1] == ':');
-    return absolute ? folder : programFolder + "/" + folder;
+    const std::string joined = absolute ? folder : programFolder + "/" + folder;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= joined.size()) {
+        std::size_t end = joined.find_first_of("/\\", start);
+        if (end == std::string::npos) end = joined.size();
+        const std::string part = joined.substr(start, end - start);
+        if (part == ".." && !parts.empty() && !parts.back().empty() && parts.back() != "..") {
+            parts.pop_back();
+        } else if (part != "." && !(part.empty() && !parts.empty())) {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string path;
+    for (std::size_t i = 0; i < parts.size(); ++i) path += (i == 0 ? "" : "/") + parts[i];
+    return path.empty() ? "/" : path;
 }
 
 #ifdef _WIN32
-// Paths are UTF-8 here; Windows takes them as UTF-16.
-std::wstring Native(const std::string& path) {
-    return core::Utf16(path);
+using Stat = struct _stat64;
+int StatOf(const std::string& path, Stat& info) {
+    return _wstat64(Utf16(path).c_str(), &info);
 }
+constexpr auto kFileBit = _S_IFREG;
+constexpr auto kFolderBit = _S_IFDIR;
+#else
+using Stat = struct stat;
+int StatOf(const std::string& path, Stat& info) {
+    return ::stat(path.c_str(), &info);
+}
+constexpr auto kFileBit = S_IFREG;
+constexpr auto kFolderBit = S_IFDIR;
 #endif
 
-// A regular file whose name is exactly the one asked for: Windows' file systems ignore letter
-// case, so there the name is compared as the folder stores it.
-bool IsFile(const std::string& path, std::string_view fileName) {
+bool Is(const std::string& path, unsigned bit) {
+    Stat info{};
+    return StatOf(path, info) == 0 && (info.st_mode & S_IFMT) == bit;
+}
+
+// Whether the file at path (which exists) has exactly that name: Windows' file systems ignore
+// letter case, so there the name is compared as the folder stores it.
+bool HasExactName(const std::string& path, std::string_view fileName) {
 #ifdef _WIN32
-    struct _stat64 info;
-    if (_wstat64(Native(path).c_str(), &info) != 0 || (info.st_mode & _S_IFREG) == 0) return false;
     struct _wfinddata64_t found;
-    const intptr_t search = _wfindfirst64(Native(path).c_str(), &found);
+    const intptr_t search = _wfindfirst64(Utf16(path).c_str(), &found);
     if (search == -1) return false;
     _findclose(search);
-    return found.name == core::Utf16(fileName);
+    return found.name == Utf16(fileName);
 #else
+    static_cast<void>(path);
     static_cast<void>(fileName);
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return true;
 #endif
 }
 
-// The whole file. C's streams rather than C++'s or the file system library: they are in the C
-// library that the toolkit has loaded already, where the others would add their own code to every
-// start-up.
-std::optional<std::vector<unsigned char>> ReadFile(const std::string& path) {
+// At most limit + 1 bytes of the file, so that a file that grew past the limit is seen as such.
+std::optional<std::vector<unsigned char>> ReadFile(const std::string& path, std::size_t limit) {
 #ifdef _WIN32
-    std::FILE* file = _wfopen(Native(path).c_str(), L"rb");
+    std::FILE* file = _wfopen(Utf16(path).c_str(), L"rb");
 #else
     std::FILE* file = std::fopen(path.c_str(), "rb");
 #endif
@@ -68,7 +106,7 @@ std::optional<std::vector<unsigned char>> ReadFile(const std::string& path) {
     std::vector<unsigned char> bytes;
     unsigned char chunk[16384];
     std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    while (bytes.size() <= limit && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     const bool failed = std::ferror(file) != 0;
@@ -77,7 +115,130 @@ std::optional<std::vector<unsigned char>> ReadFile(const std::string& path) {
     return bytes;
 }
 
+std::uint32_t BigEndian32(std::span<const unsigned char> bytes) {
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+}
+
+// Why a file is no picture, or nothing when its header is a sound PNG header of a size the
+// layer takes.
+struct Header {
+    int width = 0;
+    int height = 0;
+    std::optional<std::string> refused;
+};
+
+// The PNG signature and the IHDR chunk that must follow it: enough to know the picture's size
+// before anything is decoded.
+Header ReadHeader(std::span<const unsigned char> bytes) {
+    static constexpr std::array<unsigned char, 8> kSignature{0x89, 'P',  'N',  'G',
+                                                             '\r', '\n', 0x1A, '\n'};
+    static constexpr std::string_view kIhdr = "IHDR";
+    Header header;
+    if (bytes.size() < 33 || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()) ||
+        BigEndian32(bytes.subspan(8)) != 13 ||
+        !std::equal(kIhdr.begin(), kIhdr.end(), bytes.begin() + 12)) {
+        header.refused = "not a PNG file";
+        return header;
+    }
+    const std::uint32_t width = BigEndian32(bytes.subspan(16));
+    const std::uint32_t height = BigEndian32(bytes.subspan(20));
+    const unsigned depth = bytes[24];
+    const unsigned colour = bytes[25];
+    const bool depthFits =
+        (colour == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)) ||
+        (colour == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8)) ||
+        ((colour == 2 || colour == 4 || colour == 6) && (depth == 8 || depth == 16));
+    if (width == 0 || height == 0 || !depthFits || bytes[26] != 0 || bytes[27] != 0 ||
+        bytes[28] > 1) {
+        header.refused = "not a sound PNG file";
+        return header;
+    }
+    if (width > static_cast<std::uint32_t>(kMaxPictureSide) ||
+        height > static_cast<std::uint32_t>(kMaxPictureSide) ||
+        std::uint64_t{width} * height > static_cast<std::uint64_t>(kMaxPicturePixels)) {
+        header.refused = std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels, more than a picture may have (" +
+                         std::to_string(kMaxPictureSide) + " a side, " +
+                         std::to_string(kMaxPicturePixels) + " in all)";
+        return header;
+    }
+    header.width = static_cast<int>(width);
+    header.height = static_cast<int>(height);
+    return header;
+}
+
+void Report(const AppState& app, const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", app.Title().c_str(), line.c_str());
+    std::fflush(stderr);
+}
+
+// One line per file name for the whole run, so that a window built again says nothing new.
+void ReportPicture(AppState& app, std::string_view fileName, const std::string& what) {
+    auto& reported = app.picturesReported;
+    if (std::find(reported.begin(), reported.end(), fileName) != reported.end()) return;
+    reported.emplace_back(fileName);
+    Report(app, "picture " + std::string(fileName) + " " + what);
+}
+
+void ReportMissing(AppState& app, std::string_view fileName,
+                   const std::vector<std::string>& folders, bool anyFolder) {
+    if (folders.empty()) return;
+    std::string searched;
+    for (const std::string& folder : folders) {
+        if (!searched.empty()) searched += ", ";
+        searched += folder;
+    }
+    if (anyFolder) {
+        ReportPicture(app, fileName, "not found in " + searched);
+        return;
+    }
+    // Without the folder every picture is missing: saying so once says it all.
+    if (app.pictureFoldersReported) return;
+    app.pictureFoldersReported = true;
+    Report(app, "no pictures: the pictures folder " + searched + " was not found");
+}
+
+Picture Load(AppState& app, const std::string& path, std::string_view fileName) {
+    Stat info{};
+    if (StatOf(path, info) != 0) return {};
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > kMaxPictureFileBytes) {
+        ReportPicture(app, fileName,
+                      "refused: " + std::to_string(size) +
+                          " bytes, more than a picture file may have (" +
+                          std::to_string(kMaxPictureFileBytes) + ")");
+        return {};
+    }
+    std::optional<std::vector<unsigned char>> read = ReadFile(path, kMaxPictureFileBytes);
+    if (!read) return {};
+    ++TheCounters().pictureReads;
+    std::vector<unsigned char> bytes = std::move(*read);
+    if (bytes.size() > kMaxPictureFileBytes) return {};
+    const Header header = ReadHeader(bytes);
+    if (header.refused) {
+        ReportPicture(app, fileName, "refused: " + *header.refused);
+        return {};
+    }
+    auto data = std::make_shared<PictureData>();
+    data->width = header.width;
+    data->height = header.height;
+    data->png = std::move(bytes);
+    return Picture(std::move(data));
+}
+
 }  // namespace
+
+PixelSize DecodeSize(const PictureData& picture, int width, int height, double scale) {
+    const auto side = [scale](int logical, int own) {
+        if (logical <= 0 || own <= 0) return 0;
+        const double device = std::round(static_cast<double>(logical) * scale);
+        return static_cast<int>(std::clamp(device, 1.0, static_cast<double>(own)));
+    };
+    return {side(width, picture.width), side(height, picture.height)};
+}
+
+}  // namespace core
 
 int Picture::Width() const {
     return data_ ? data_->width : 0;
@@ -89,18 +250,22 @@ int Picture::Height() const {
 
 Picture LookupPicture(std::string_view fileName) {
     core::AppState* app = core::CurrentApp();
-    if (app == nullptr || !IsPlainFileName(fileName)) return {};
+    if (app == nullptr || !core::IsPlainFileName(fileName)) return {};
     const std::string programFolder = core::FolderOf(app->native->ProgramPath());
+    std::vector<std::string> searched;
+    bool anyFolder = false;
     for (const std::string& folder : app->pictureFolders) {
-        const std::string path = FolderPath(programFolder, folder) + "/" + std::string(fileName);
-        if (!IsFile(path, fileName)) continue;
-        // The first folder that has the file decides, whether or not it decodes.
-        std::optional<std::vector<unsigned char>> bytes = ReadFile(path);
-        if (!bytes) return {};
-        ++core::TheCounters().pictureReads;
-        std::shared_ptr<const core::PictureData> data = app->native->DecodePicture(*bytes);
-        return data ? Picture(std::move(data)) : Picture();
+        const std::string dir = core::FolderPath(programFolder, folder);
+        searched.push_back(dir);
+        if (!core::Is(dir, core::kFolderBit)) continue;
+        anyFolder = true;
+        const std::string path = dir + "/" + std::string(fileName);
+        // The first folder that has the file decides, whether or not it is a picture.
+        if (core::Is(path, core::kFileBit) && core::HasExactName(path, fileName)) {
+            return core::Load(*app, path, fileName);
+        }
     }
+    core::ReportMissing(*app, fileName, searched, anyFolder);
     return {};
 }
 

@@ -30,6 +30,8 @@ struct ControlState {
     bool tabStop = false;
     bool readOnly = false;
     int maxLength = kNoLengthLimit;
+    int width = 0;  // as the property table gives it
+    int height = 0;
     KeyDownHandler keyDown;
     MouseDownHandler mouseDown;
     Picture backdrop;
@@ -92,6 +94,10 @@ struct AppState {
     bool reporting = false;
     bool reapPosted = false;
     int programDepth = 0;
+    int beepsMuted = 0;  // while the paste rule is asked without consequence
+    // Pictures already reported on standard error: the folders once, then each file by name.
+    bool pictureFoldersReported = false;
+    std::vector<std::string> picturesReported;
 
     std::string Title() const;
     // Once no program code runs, destroys the closed windows (posted, never from inside the
@@ -103,6 +109,7 @@ struct AppState {
 struct Counters {
     int beeps = 0;
     int pictureReads = 0;
+    int clipboardReads = 0;
     int unhandledErrors = 0;
     std::string lastUnhandledError;
     int liveWindows = 0;

@@ -14,6 +14,10 @@ int PictureFileReads() {
     return core::TheCounters().pictureReads;
 }
 
+int ClipboardReads() {
+    return core::TheCounters().clipboardReads;
+}
+
 int UnhandledErrorCount() {
     return core::TheCounters().unhandledErrors;
 }

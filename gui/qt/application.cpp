@@ -5,9 +5,14 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 #include "gui/qt/qt_backend.h"
+#include "gui/qt/widgets.h"
 
 namespace gui {
 
@@ -21,6 +26,44 @@ std::unique_ptr<NativeApp> CreateNativeApp(int& argc, char** argv, bool supports
 
 namespace qt {
 
+namespace {
+
+// While the QApplication is made, Qt's messages are held back: without a display Qt warns, then
+// ends the process with its own fatal error and the advice to reinstall. That fatal error becomes
+// the layer's one line instead; when all goes well the held messages are passed on.
+struct HeldMessage {
+    QtMsgType type;
+    const char* category;
+    QString text;
+};
+
+QtMessageHandler& PreviousHandler() {
+    static QtMessageHandler previous = nullptr;
+    return previous;
+}
+
+std::vector<HeldMessage>& Held() {
+    static std::vector<HeldMessage> held;
+    return held;
+}
+
+std::string DisplayDetail() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb")) {
+        return "QT_QPA_PLATFORM=" + platform.toStdString();
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty()) return "DISPLAY is not set";
+    return "DISPLAY=" + display.toStdString();
+}
+
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) core::NoDisplay(DisplayDetail());
+    Held().push_back({type, context.category, text});
+}
+
+}  // namespace
+
 QtApp::QtApp(int& argc, char** argv, bool supportsHiDPI) {
     if (supportsHiDPI) {
         // Qt 6 always scales; fractional factors pass through unrounded.
@@ -29,13 +72,28 @@ QtApp::QtApp(int& argc, char** argv, bool supportsHiDPI) {
     } else {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     }
+    PreviousHandler() = qInstallMessageHandler(HoldStartupMessage);
     qapp_ = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(PreviousHandler());
+    for (const HeldMessage& message : Held()) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category);
+        if (PreviousHandler() != nullptr) {
+            PreviousHandler()(message.type, context, message.text);
+        } else {
+            qt_message_output(message.type, context, message.text);
+        }
+    }
+    Held().clear();
+    InstallAccessibility();
     // The layer decides when the loop ends (no open window left on screen, or Quit).
     QGuiApplication::setQuitOnLastWindowClosed(false);
     tasks_ = std::make_unique<QObject>();
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, tasks_.get(),
+                     [this] { clipboardWithoutText_ = false; });
 }
 
 QtApp::~QtApp() {
+    RemoveAccessibility();
     tasks_.reset();
     qapp_.reset();
 }
@@ -90,31 +148,38 @@ void QtApp::ShowMessageBox(core::BoxIcon icon, std::string_view title, std::stri
 }
 
 std::optional<std::string> QtApp::ClipboardText() {
-    const QString text = QGuiApplication::clipboard()->text();
-    if (text.isNull()) return std::nullopt;
-    return ToStd(text);
+    // Every question to a program that owns the clipboard and never answers costs Qt's time-out,
+    // and QClipboard::text() asks several: here the formats are asked for once, and a clipboard
+    // found without text is not asked again until it changes hands.
+    if (clipboardWithoutText_) return std::nullopt;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr || !data->formats().contains(QStringLiteral("text/plain"))) {
+        clipboardWithoutText_ = true;
+        return std::nullopt;
+    }
+    return ToStd(data->text());
 }
 
 std::string QtApp::ProgramPath() const {
     return ToStd(QCoreApplication::applicationFilePath());
 }
 
-std::shared_ptr<const core::PictureData> QtApp::DecodePicture(
-    std::span<const unsigned char> bytes) {
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
+QImage DecodePng(const core::PictureData& picture, core::PixelSize size) {
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(picture.png.data()),
+                                              static_cast<qsizetype>(picture.png.size()));
     QBuffer buffer(&data);
-    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
     // PNG only, without format detection: asking Qt to guess would load every image plugin.
     QImageReader reader(&buffer, "png");
     reader.setAutoDetectImageFormat(false);
+    // Qt scales an 8-bit, non-interlaced PNG down row by row as it reads it, holding no more
+    // than the result; other forms it reads whole first, which the header's limits keep small.
+    if (size.width != picture.width || size.height != picture.height) {
+        reader.setScaledSize(QSize(size.width, size.height));
+    }
     const QImage image = reader.read();
-    if (image.isNull()) return nullptr;
-    auto picture = std::make_shared<QtPicture>();
-    picture->image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    picture->width = picture->image.width();
-    picture->height = picture->image.height();
-    return picture;
+    if (image.isNull()) return {};
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 std::unique_ptr<core::NativeWindow> QtApp::NewWindow(core::WindowState& window) {

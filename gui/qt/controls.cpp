@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -40,6 +41,14 @@ QFont MakeFont(const Font& font) {
     return result;
 }
 
+// A widget given a palette of its own gets a new palette identity, which its children inherit,
+// and the style caches its pixmaps (a scroll bar's, say) under that identity: for as long as the
+// process runs, since no later widget can ask for them again. So a palette that would change
+// nothing is not set, and a window's background is painted (ContentWidget).
+void SetPalette(QWidget& widget, const QPalette& palette) {
+    if (palette != widget.palette()) widget.setPalette(palette);
+}
+
 void SetColorInAllGroups(QPalette& palette, QPalette::ColorRole role, const QColor& color) {
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, role, color);
@@ -51,16 +60,18 @@ void ApplyBackground(QWidget& widget, const ControlProps& props) {
     if (props.hasBackgroundColor) {
         QPalette palette = widget.palette();
         SetColorInAllGroups(palette, QPalette::Window, ToQColor(props.backgroundColor));
-        widget.setPalette(palette);
+        SetPalette(widget, palette);
     }
 }
 
 void ApplyTextColors(QWidget& widget, const ControlProps& props) {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Active, QPalette::Text, ToQColor(props.textColor));
-    palette.setColor(QPalette::Inactive, QPalette::Text, ToQColor(props.textColor));
-    SetColorInAllGroups(palette, QPalette::Base, ToQColor(props.backgroundColor));
-    widget.setPalette(palette);
+    // A disabled field or area keeps the desktop's disabled look.
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, ToQColor(props.textColor));
+        palette.setColor(group, QPalette::Base, ToQColor(props.backgroundColor));
+    }
+    SetPalette(widget, palette);
 }
 
 void ApplyField(FieldWidget& field, const ControlProps& props, int maxLength) {
@@ -79,7 +90,7 @@ void ApplyLabel(QLabel& label, const ControlProps& props) {
     // The text colour holds in every state: a label stored as disabled is drawn in it too.
     QPalette palette = label.palette();
     SetColorInAllGroups(palette, QPalette::WindowText, ToQColor(props.textColor));
-    label.setPalette(palette);
+    SetPalette(label, palette);
     ApplyBackground(label, props);
 }
 
@@ -185,7 +196,7 @@ void QtControl::SetText(std::string_view text) {
 }
 
 void QtControl::BackdropChanged() {
-    if (widget != nullptr) widget->update();
+    if (auto* canvas = qobject_cast<CanvasWidget*>(widget)) canvas->Forget();
 }
 
 core::EditState QtControl::Editing() const {
@@ -236,6 +247,22 @@ void QtControl::Edit(StandardCommand command) {
     } else if (auto* area = qobject_cast<QPlainTextEdit*>(widget)) {
         if (command == StandardCommand::Clear) area->textCursor().removeSelectedText();
         run(*area);
+    }
+}
+
+void QtControl::Select(std::size_t start, std::size_t length) {
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        const QString text = field->text();
+        const qsizetype from = Utf16Index(text, start);
+        field->setSelection(static_cast<int>(from),
+                            static_cast<int>(Utf16Index(text, start + length) - from));
+    } else if (auto* area = qobject_cast<QPlainTextEdit*>(widget)) {
+        const QString text = area->toPlainText();
+        QTextCursor cursor = area->textCursor();
+        cursor.setPosition(static_cast<int>(Utf16Index(text, start)));
+        cursor.setPosition(static_cast<int>(Utf16Index(text, start + length)),
+                           QTextCursor::KeepAnchor);
+        area->setTextCursor(cursor);
     }
 }
 

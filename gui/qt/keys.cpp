@@ -18,6 +18,18 @@ std::string ToStd(const QString& text) {
     return text.toStdString();
 }
 
+std::size_t CodePoints(const QString& text, qsizetype utf16) {
+    return static_cast<std::size_t>(QStringView(text).left(utf16).toUcs4().size());
+}
+
+qsizetype Utf16Index(const QString& text, std::size_t codePoints) {
+    qsizetype at = 0;
+    for (std::size_t n = 0; n < codePoints && at < text.size(); ++n) {
+        at += text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    }
+    return at;
+}
+
 QColor ToQColor(Color color) {
     // 0x00RRGGBB: the lowest byte is blue, so the captions' 0x00000080 is navy.
     return QColor(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),

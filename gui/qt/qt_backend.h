@@ -38,9 +38,12 @@ std::string ToCrLf(const QString& text);
 core::KeyEvent Translate(const QKeyEvent& event);
 core::MouseButton ButtonOf(const QMouseEvent& event);
 
-struct QtPicture final : core::PictureData {
-    QImage image;
-};
+// The picture's PNG decoded at that size, scaled down while it is read where the PNG's form allows
+// it; a null image when its data are corrupt.
+QImage DecodePng(const core::PictureData& picture, core::PixelSize size);
+// Characters (code points) of a text up to a UTF-16 position, and back.
+std::size_t CodePoints(const QString& text, qsizetype utf16);
+qsizetype Utf16Index(const QString& text, std::size_t codePoints);
 
 class QtApp final : public core::NativeApp {
   public:
@@ -56,8 +59,6 @@ class QtApp final : public core::NativeApp {
     void ShowMessageBox(core::BoxIcon icon, std::string_view title, std::string_view text) override;
     std::optional<std::string> ClipboardText() override;
     std::string ProgramPath() const override;
-    std::shared_ptr<const core::PictureData> DecodePicture(
-        std::span<const unsigned char> bytes) override;
     std::unique_ptr<core::NativeWindow> NewWindow(core::WindowState& window) override;
     std::unique_ptr<core::NativeTimer> NewTimer(core::TimerState& timer) override;
 
@@ -65,6 +66,7 @@ class QtApp final : public core::NativeApp {
     std::unique_ptr<QApplication> qapp_;
     std::unique_ptr<QObject> tasks_;  // context of posted tasks
     QString iconName_;
+    bool clipboardWithoutText_ = false;  // until the clipboard changes hands
 };
 
 class QtControl final : public core::NativeControl {
@@ -82,6 +84,7 @@ class QtControl final : public core::NativeControl {
     core::EditState Editing() const override;
     void Edit(StandardCommand command) override;
     void ReplaceSelection(std::string_view text) override;
+    void Select(std::size_t start, std::size_t length) override;
 
     core::ControlState& state;
     QPointer<QWidget> widget;
@@ -101,6 +104,7 @@ class QtWindow final : public core::NativeWindow {
     std::unique_ptr<core::NativeControl> CreateControl(core::ControlState& control) override;
     void SetTabOrder(const std::vector<core::NativeControl*>& chain) override;
     Control* FocusControl() const override;
+    bool OpenMenuBar() override;
 
     // Enables the menu's entries as they stand now; called as a menu opens.
     void UpdateMenuState();

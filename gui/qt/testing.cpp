@@ -3,14 +3,17 @@
 
 #include "gui/testing.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -79,6 +82,8 @@ std::pair<Qt::Key, Qt::KeyboardModifiers> QtKey(Key key) {
             return {Qt::Key_Delete, {}};
         case Key::F1:
             return {Qt::Key_F1, {}};
+        case Key::F10:
+            return {Qt::Key_F10, {}};
         case Key::F12:
             return {Qt::Key_F12, {}};
         case Key::PrintScreen:
@@ -103,20 +108,33 @@ void SendKey(QWidget* target, Key key, Modifiers modifiers) {
     QTest::keyClick(target, qtKey, QtModifiers(modifiers) | extra);
 }
 
-// One character as a key press: the key of that character where the keyboard has one.
-void SendCharacter(QWidget* target, char32_t c) {
-    const QString text = QString::fromUcs4(&c, 1);
-    Qt::Key key = Qt::Key_unknown;
-    Qt::KeyboardModifiers modifiers;
-    if (c >= 'a' && c <= 'z') {
-        key = static_cast<Qt::Key>(Qt::Key_A + (c - 'a'));
-    } else if (c >= 'A' && c <= 'Z') {
-        key = static_cast<Qt::Key>(Qt::Key_A + (c - 'A'));
-        modifiers = Qt::ShiftModifier;
-    } else if (c >= 0x20 && c < 0x7F) {
-        key = static_cast<Qt::Key>(c);
+// The key of a character where the keyboard has one, with the Shift it takes.
+std::pair<Qt::Key, Qt::KeyboardModifiers> CharacterKey(char32_t c) {
+    if (c >= 'a' && c <= 'z') return {static_cast<Qt::Key>(Qt::Key_A + (c - 'a')), {}};
+    if (c >= 'A' && c <= 'Z') {
+        return {static_cast<Qt::Key>(Qt::Key_A + (c - 'A')), Qt::ShiftModifier};
     }
-    QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
+    if (c >= 0x20 && c < 0x7F) return {static_cast<Qt::Key>(c), {}};
+    return {Qt::Key_unknown, {}};
+}
+
+// One character as a key press.
+void SendCharacter(QWidget* target, char32_t c) {
+    const auto [key, modifiers] = CharacterKey(c);
+    QTest::sendKeyEvent(QTest::Click, target, key, QString::fromUcs4(&c, 1), modifiers);
+}
+
+// Keys through the window system's path: shortcuts, an open menu, then the focus.
+void SendCharacter(QWindow* target, char32_t c) {
+    const auto [key, modifiers] = CharacterKey(c);
+    QTest::sendKeyEvent(QTest::Click, target, key, QString::fromUcs4(&c, 1), modifiers);
+}
+
+QKeyCombination ChordOf(std::string_view chord) {
+    const QKeySequence sequence =
+        QKeySequence::fromString(qt::ToQString(chord), QKeySequence::PortableText);
+    if (sequence.isEmpty()) throw std::invalid_argument("gui::testing: not a chord");
+    return sequence[0];
 }
 
 void Focus(Control& control) {
@@ -124,11 +142,11 @@ void Focus(Control& control) {
     control.SetFocus();
 }
 
-QWidget* KeyTarget(Window& window) {
-    Activate(window);
-    QWidget* top = TopOf(window);
-    QWidget* focus = top->focusWidget();
-    return focus != nullptr ? focus : top;
+QWindow* KeyTarget(Window& window) {
+    // With a menu open the window is already where the keys go; activating it would close the
+    // menu.
+    if (QApplication::activePopupWidget() == nullptr) Activate(window);
+    return TopOf(window)->windowHandle();
 }
 
 Qt::MouseButton QtButton(Button button) {
@@ -229,20 +247,29 @@ void PressKey(Control& control, Key key, Modifiers modifiers) {
 
 void PressChord(Control& control, std::string_view chord) {
     Focus(control);
-    const QKeySequence sequence =
-        QKeySequence::fromString(qt::ToQString(chord), QKeySequence::PortableText);
-    if (sequence.isEmpty()) throw std::invalid_argument("gui::testing: not a chord");
-    const QKeyCombination combination = sequence[0];
+    const QKeyCombination combination = ChordOf(chord);
     QTest::keyClick(WidgetOf(control), combination.key(), combination.keyboardModifiers());
 }
 
 void TypeText(Window& window, std::string_view text) {
-    QWidget* target = KeyTarget(window);
+    QWindow* target = KeyTarget(window);
     for (const char32_t c : core::Utf32(text)) SendCharacter(target, c);
 }
 
 void PressKey(Window& window, Key key, Modifiers modifiers) {
-    SendKey(KeyTarget(window), key, modifiers);
+    const auto [qtKey, extra] = QtKey(key);
+    const QString text = key == Key::KeypadDecimal ? QStringLiteral(",") : QString();
+    QTest::sendKeyEvent(QTest::Click, KeyTarget(window), qtKey, text,
+                        QtModifiers(modifiers) | extra);
+}
+
+void PressChord(Window& window, std::string_view chord) {
+    const QKeyCombination combination = ChordOf(chord);
+    QTest::keyClick(KeyTarget(window), combination.key(), combination.keyboardModifiers());
+}
+
+void CloseMenus() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
 void Paste(Control& control, std::string_view text) {
@@ -285,6 +312,40 @@ void ReleaseOnly(Control& control, int x, int y) {
     QTest::mouseRelease(window, Qt::LeftButton, {}, at);
 }
 
+DropAction DropText(Control& control, std::string_view text, DropAction offered) {
+    QWidget* target = WidgetOf(control);
+    QMimeData data;
+    data.setText(qt::ToQString(text));
+    const Qt::DropActions actions = offered == DropAction::Move ? Qt::MoveAction : Qt::CopyAction;
+    const QPoint at(target->width() / 2, target->height() / 2);
+    const auto told = [](const QDropEvent& event) {
+        if (!event.isAccepted()) return DropAction::Ignored;
+        switch (event.dropAction()) {
+            case Qt::MoveAction:
+                return DropAction::Move;
+            case Qt::CopyAction:
+                return DropAction::Copy;
+            default:
+                return DropAction::Ignored;
+        }
+    };
+    // As Qt delivers a drag from another program: the entry, a move over the control (each
+    // answered to the source), and the drop unless the last answer refused it.
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return DropAction::Ignored;
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    const DropAction status = told(move);
+    if (status == DropAction::Ignored) return status;
+    QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+    // Some sources go by the drop's outcome, others by the last answer to a move: a refused drop
+    // must leave both without a move to act on.
+    if (drop.isAccepted()) return told(drop);
+    return drop.dropAction() == Qt::MoveAction ? DropAction::Move : status;
+}
+
 bool ChooseMenuEntry(Window& window, StandardCommand command) {
     QAction* action = OpenMenuFor(window, command);
     if (action == nullptr || !action->isEnabled()) return false;
@@ -321,6 +382,67 @@ std::string AccessibleName(Control& control) {
     // A label speaks its text.
     if (auto* label = qobject_cast<const QLabel*>(widget)) return qt::ToCrLf(label->text());
     return qt::ToStd(widget->accessibleName());
+}
+
+namespace {
+
+QAccessibleInterface* AccessibleOf(Control& control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(WidgetOf(control));
+    if (accessible == nullptr) throw std::logic_error("gui::testing: no accessible interface");
+    return accessible;
+}
+
+}  // namespace
+
+AccessibleRole RoleOf(Control& control) {
+    switch (AccessibleOf(control)->role()) {
+        case QAccessible::Button:
+            return AccessibleRole::PushButton;
+        case QAccessible::Graphic:
+            return AccessibleRole::Picture;
+        case QAccessible::EditableText:
+            return AccessibleRole::EditableText;
+        default:
+            return AccessibleRole::Other;
+    }
+}
+
+bool AccessiblyFocusable(Control& control) {
+    return AccessibleOf(control)->state().focusable;
+}
+
+bool PressAccessibly(Control& control) {
+    QAccessibleActionInterface* actions = AccessibleOf(control)->actionInterface();
+    const QString press = QAccessibleActionInterface::pressAction();
+    if (actions == nullptr || !actions->actionNames().contains(press)) return false;
+    actions->doAction(press);
+    return true;
+}
+
+void SetTextAccessibly(Control& control, std::string_view text) {
+    // As the accessibility bridge sets a text's contents: its whole range replaced.
+    QAccessibleInterface* accessible = AccessibleOf(control);
+    QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
+    if (editable == nullptr) throw std::logic_error("gui::testing: the text is not editable");
+    editable->replaceText(0, accessible->textInterface()->characterCount(), qt::ToQString(text));
+}
+
+void InsertTextAccessibly(Control& control, int offset, std::string_view text) {
+    QAccessibleEditableTextInterface* editable = AccessibleOf(control)->editableTextInterface();
+    if (editable == nullptr) throw std::logic_error("gui::testing: the text is not editable");
+    editable->insertText(offset, qt::ToQString(text));
+}
+
+Size DecodedBackdrop(Canvas& canvas) {
+    auto* widget = qobject_cast<qt::CanvasWidget*>(WidgetOf(canvas));
+    if (widget == nullptr) throw std::logic_error("gui::testing: not a canvas");
+    static_cast<void>(widget->grab());
+    const QSize size = widget->DecodedSize();
+    return {size.width(), size.height()};
+}
+
+double ScaleFactor(Window& window) {
+    return TopOf(window)->devicePixelRatioF();
 }
 
 void Activate(Window& window) {

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -54,6 +56,17 @@ void ContentWidget::SetPreferredSize(QSize size) {
 
 QSize ContentWidget::sizeHint() const {
     return preferred_;
+}
+
+void ContentWidget::SetBackground(std::optional<QColor> color) {
+    background_ = color;
+    update();
+}
+
+void ContentWidget::paintEvent(QPaintEvent*) {
+    if (!background_) return;
+    QPainter painter(this);
+    painter.fillRect(rect(), *background_);
 }
 
 void ContentWidget::mousePressEvent(QMouseEvent* event) {
@@ -117,16 +130,49 @@ void FieldWidget::mouseReleaseEvent(QMouseEvent* event) {
     QLineEdit::mouseReleaseEvent(event);
 }
 
+// The drag's source hears as the drag passes whether the text would go in: a source that
+// believed a move was taken would delete its text, whatever the drop then did. A refused text
+// beeps once, as the drag enters.
+void FieldWidget::dragEnterEvent(QDragEnterEvent* event) {
+    AnswerDrag(*event, true);
+}
+
+void FieldWidget::dragMoveEvent(QDragMoveEvent* event) {
+    AnswerDrag(*event, false);
+}
+
+void FieldWidget::AnswerDrag(QDragMoveEvent& event, bool entering) {
+    const QMimeData* data = event.mimeData();
+    bool fits = !isReadOnly() && data != nullptr && data->hasText();
+    if (fits) {
+        const std::string text = ToStd(data->text());
+        fits = entering ? core::CheckInsertion(control_, text, 0).has_value()
+                        : core::WouldInsert(control_, text, 0);
+    }
+    if (!fits) {
+        event.setDropAction(Qt::IgnoreAction);
+        event.ignore();
+        return;
+    }
+    QLineEdit::dragMoveEvent(&event);
+}
+
 void FieldWidget::dropEvent(QDropEvent* event) {
+    // Refused, the drop is reported as ignored with no action, so that the source of a move keeps
+    // its text.
+    const auto refuse = [event] {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    };
     const QMimeData* data = event->mimeData();
     if (isReadOnly() || data == nullptr || !data->hasText()) {
-        QLineEdit::dropEvent(event);
+        refuse();
         return;
     }
     const std::optional<std::string> accepted =
         core::CheckInsertion(control_, ToStd(data->text()), 0);
     if (!accepted) {
-        event->ignore();
+        refuse();
         return;
     }
     QMimeData trimmed;
@@ -182,13 +228,28 @@ CanvasWidget::CanvasWidget(core::ControlState& control, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+void CanvasWidget::Forget() {
+    shown_ = QImage();
+    shownFrom_.reset();
+    update();
+}
+
 void CanvasWidget::paintEvent(QPaintEvent*) {
-    if (!control_.backdrop) return;
+    const std::shared_ptr<const core::PictureData>& picture = control_.backdrop.Data();
+    if (!picture) return;
+    // Decoded at the canvas's own device pixels (never beyond the file's): a picture drawn at
+    // twice the canvas's size stays sharp on a high-density screen, is scaled down smoothly
+    // elsewhere, and an oversized file costs no more than the canvas.
+    const core::PixelSize size = core::DecodeSize(*picture, width(), height(), devicePixelRatioF());
+    if (size.width == 0 || size.height == 0) return;
+    if (shownFrom_ != picture || shown_.size() != QSize(size.width, size.height)) {
+        shown_ = DecodePng(*picture, size);
+        shownFrom_ = picture;
+    }
+    if (shown_.isNull()) return;
     QPainter painter(this);
-    // Scaled to the canvas's logical size: a picture drawn at twice that size stays sharp on a
-    // high-density screen and is scaled down smoothly elsewhere.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), static_cast<const QtPicture&>(*control_.backdrop.Data()).image);
+    painter.drawImage(rect(), shown_);
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) {

@@ -85,12 +85,9 @@ void QtWindow::ApplyProperties(const WindowProps& props) {
         top->layout()->setSizeConstraint(QLayout::SetFixedSize);
     }
 
-    content->setAutoFillBackground(props.hasBackgroundColor);
-    if (props.hasBackgroundColor) {
-        QPalette palette = content->palette();
-        palette.setColor(QPalette::Window, ToQColor(props.backgroundColor));
-        content->setPalette(palette);
-    }
+    content->SetBackground(props.hasBackgroundColor
+                               ? std::optional<QColor>(ToQColor(props.backgroundColor))
+                               : std::nullopt);
     if (menuBarWidget != nullptr) menuBarWidget->setVisible(props.menuBarVisible);
 
     fullScreen_ = props.fullScreen;
@@ -253,6 +250,18 @@ Control* QtWindow::ControlOf(const QWidget* widget) const {
         if (NativeOf(*control).widget == widget) return control.get();
     }
     return nullptr;
+}
+
+bool QtWindow::OpenMenuBar() {
+    if (menuBarWidget == nullptr || !menuBarWidget->isVisible()) return false;
+    // The first menu opens, as F10 opens it on GNOME; the arrow keys then move between the menus.
+    for (QAction* action : menuBarWidget->actions()) {
+        if (action->menu() != nullptr && action->isVisible() && action->isEnabled()) {
+            menuBarWidget->setActiveAction(action);
+            return true;
+        }
+    }
+    return false;
 }
 
 Control* QtWindow::FocusControl() const {

@@ -139,6 +139,27 @@ TEST_F(MainWindowTest, ComputeShowsTheCorrectedCoefficientOnThePress) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST_F(MainWindowTest, ThePictureButtonsArePressedByAssistiveTechnologyAsByTheMouse) {
+    for (gui::Canvas* button : {&window->ComputeCanvas(), &window->ClearCanvas(),
+                                &window->HelpCanvas(), &window->Canvas1()}) {
+        SCOPED_TRACE(button->Name());
+        EXPECT_EQ(driver::RoleOf(*button), driver::AccessibleRole::PushButton);
+        EXPECT_FALSE(driver::AccessiblyFocusable(*button));
+    }
+    Fill("13", "9", ".44");
+    EXPECT_TRUE(driver::PressAccessibly(window->ComputeCanvas()));
+    EXPECT_EQ(window->RdFld().Text(), ".5777");
+    EXPECT_TRUE(driver::PressAccessibly(window->ClearCanvas()));
+    EXPECT_EQ(window->RxxFld().Text(), "");
+    EXPECT_FALSE(window->RdFld().Visible());
+    EXPECT_TRUE(driver::PressAccessibly(window->HelpCanvas()));
+    EXPECT_TRUE(driver::PressAccessibly(window->Canvas1()));
+    EXPECT_EQ(driver::OpenWindows(),
+              (std::vector<std::string>{"ControlWnd.ControlWnd", "helpWnd.helpWnd",
+                                        "AboutWnd.AboutWnd"}));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 TEST_F(MainWindowTest, EachRuleIsReportedThenFocusesItsField) {
     const struct {
         const char* S;

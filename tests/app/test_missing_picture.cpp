@@ -18,8 +18,10 @@ namespace fs = std::filesystem;
 class MissingPictureTest : public test::ProgramTest {
   protected:
     static void SetUpTestSuite() {
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder() = fs::temp_directory_path() / ("velmora-pictures-" + std::to_string(stamp));
+        if (folder().empty()) {
+            const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+            folder() = fs::temp_directory_path() / ("velmora-pictures-" + std::to_string(stamp));
+        }
         fs::create_directories(folder());
         for (const char* name :
              {"VelmoraTitle.png", "info.png", "clear.png", "VelmoraTitle2.png"}) {
@@ -37,6 +39,24 @@ class MissingPictureTest : public test::ProgramTest {
     }
     static fs::path built() { return fs::path(VELMORA_PICTURE_DIR); }
 };
+
+// First, while no picture has been found yet.
+TEST_F(MissingPictureTest, AMissingPicturesFolderIsNamedOnceOnStandardError) {
+    const fs::path missing = folder() / "nowhere";
+    const std::u8string utf8 = missing.u8string();
+    gui::Application::Current()->SetPictureFolders(
+        {std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size())});
+    ::testing::internal::CaptureStderr();
+    ControlWnd();
+    EXPECT_TRUE(driver::CloseAllWindows());
+    ControlWnd();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors,
+              "Velmora: no pictures: the pictures folder " + missing.string() + " was not found\n");
+    EXPECT_FALSE(ControlWnd().Canvas1().Backdrop());
+    EXPECT_TRUE(driver::CloseAllWindows());
+    SetUpTestSuite();
+}
 
 TEST_F(MissingPictureTest, AMissingPictureLeavesAWorkingBlankButton) {
     class ControlWnd& window = ControlWnd();

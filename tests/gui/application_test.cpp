@@ -1,6 +1,9 @@
 // Timers, pictures, message boxes, the report of unhandled errors and the event loop's end.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -95,6 +98,75 @@ TEST_F(ApplicationTest, PictureLookup) {
     fs::current_path(previous);
     app.SetPictureFolders({});
     fs::remove_all(root);
+}
+
+// A PNG's signature and header chunk, of that size, with nothing decodable after them.
+std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t value : {width, height}) {
+        for (const int shift : {24, 16, 8, 0}) png += static_cast<char>((value >> shift) & 0xFF);
+    }
+    png += std::string("\x08\x02\0\0\0", 5) + std::string(4, '\0');  // 8-bit RGB; CRC
+    return png + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+}
+
+TEST_F(ApplicationTest, PicturesOfAbsurdSizeAreRefusedBeforeDecoding) {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const fs::path folder = fs::temp_directory_path() / ("velmora-sizes-" + std::to_string(stamp));
+    fs::create_directories(folder);
+    std::ofstream(folder / "huge.png", std::ios::binary) << PngHeader(5600, 5600);
+    std::ofstream(folder / "wide.png", std::ios::binary) << PngHeader(4097, 10);
+    std::ofstream(folder / "many.png", std::ios::binary) << PngHeader(1025, 1024);
+    std::ofstream(folder / "limit.png", std::ios::binary) << PngHeader(1024, 1024);
+    std::ofstream(folder / "heavy.png", std::ios::binary)
+        << PngHeader(10, 10) << std::string(5 << 20, '\0');
+    gui::Application& app = *gui::Application::Current();
+    app.SetPictureFolders({Utf8(folder)});
+
+    ::testing::internal::CaptureStderr();
+    const int reads = driver::PictureFileReads();
+    for (const char* name : {"huge.png", "wide.png", "many.png"}) {
+        EXPECT_FALSE(gui::LookupPicture(name)) << name;
+    }
+    // A file too large to be one of the program's pictures is not even read.
+    EXPECT_FALSE(gui::LookupPicture("heavy.png"));
+    EXPECT_EQ(driver::PictureFileReads(), reads + 3);
+    EXPECT_EQ(gui::LookupPicture("limit.png").Width(), 1024);
+    EXPECT_FALSE(gui::LookupPicture("huge.png"));
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("picture huge.png refused: 5600 x 5600 pixels"), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("picture heavy.png refused: "), std::string::npos) << errors;
+    // One line for each file, however often it is asked for.
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 4) << errors;
+    app.SetPictureFolders({});
+    fs::remove_all(folder);
+}
+
+TEST_F(ApplicationTest, APictureIsDecodedAtTheSizeItIsShown) {
+    gui::Application& app = *gui::Application::Current();
+    app.SetPictureFolders({Utf8(VELMORA_PICTURE_DIR)});
+    const gui::Picture title = gui::LookupPicture("VelmoraTitle.png");  // 986 x 170
+    const gui::Picture button = gui::LookupPicture("compute.png");      // 240 x 80
+    app.SetPictureFolders({});
+    ASSERT_TRUE(title && button);
+
+    TestWnd& w = gui::Instance<TestWnd>();
+    const double scale = driver::ScaleFactor(w);
+    const auto device = [scale](int logical, int own) {
+        return std::min(static_cast<int>(std::lround(logical * scale)), own);
+    };
+    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()), (driver::Size{}));
+    // The canvas is 200 x 80: the picture's pixels are decoded at the canvas's device pixels
+    // only, and never beyond the file's own on either side.
+    w.Picture().SetBackdrop(title);
+    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()),
+              (driver::Size{device(200, 986), device(80, 170)}));
+    w.Picture().SetBackdrop(button);
+    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()),
+              (driver::Size{device(200, 240), device(80, 80)}));
+    w.Picture().SetBackdrop({});
+    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()), (driver::Size{}));
 }
 
 TEST_F(ApplicationTest, MessageBox) {

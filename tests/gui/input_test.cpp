@@ -123,6 +123,133 @@ TEST_F(InputTest, EditCommandsEnableThemselvesByTheFocusedField) {
     EXPECT_EQ(w->GetMenuBar(), &TestMenuBar());
 }
 
+TEST_F(InputTest, TheEditMenuOpenedFromTheKeyboardActsOnTheFieldThatHadTheFocus) {
+    driver::SetClipboardText("3");
+    // Alt with the menu's letter, or F10 and the arrow key to the Edit menu.
+    for (const bool f10 : {false, true}) {
+        SCOPED_TRACE(f10 ? "F10" : "Alt+E");
+        w->AFld().SetText("");
+        driver::TypeText(w->AFld(), "12.5");
+        if (f10) {
+            driver::PressKey(*w, Key::F10);
+            driver::PressKey(*w, Key::Right);
+        } else {
+            driver::PressChord(*w, "Alt+E");
+        }
+        EXPECT_TRUE(driver::MenuEntryEnabled(*w, StandardCommand::SelectAll));
+        EXPECT_TRUE(driver::MenuEntryEnabled(*w, StandardCommand::Undo));
+        EXPECT_TRUE(driver::MenuEntryEnabled(*w, StandardCommand::Paste));
+        EXPECT_FALSE(driver::MenuEntryEnabled(*w, StandardCommand::Copy));
+        // The entry's letter chooses it: the field's whole text is selected, and a digit typed
+        // next replaces it.
+        driver::TypeText(*w, "a");
+        driver::TypeText(*w, "7");
+        EXPECT_EQ(w->AFld().Text(), "7");
+        // The field has the keyboard again: its shortcuts work at once.
+        driver::PressChord(*w, "Ctrl+A");
+        driver::TypeText(*w, "9");
+        EXPECT_EQ(w->AFld().Text(), "9");
+        driver::CloseMenus();
+    }
+    EXPECT_EQ(Joined(TheLog().aKeys), "1|2|.|5|7|9|1|2|.|5|7|9|");
+}
+
+TEST_F(InputTest, TheClipboardIsReadOnlyAsAMenuOpensAndOnceForAPaste) {
+    driver::SetClipboardText("3");
+    const int before = driver::ClipboardReads();
+    driver::TypeText(w->AFld(), "12");
+    driver::PressKey(w->AFld(), Key::Backspace);
+    driver::PressChord(w->AFld(), "Ctrl+A");
+    driver::PressChord(w->AFld(), "Ctrl+C");
+    EXPECT_EQ(driver::ClipboardReads(), before);
+    driver::PressChord(w->BFld(), "Ctrl+V");
+    EXPECT_EQ(w->BFld().Text(), "1");
+    EXPECT_EQ(driver::ClipboardReads(), before + 1);
+    driver::PressKey(w->BFld(), Key::Insert, Modifiers::Shift);
+    EXPECT_EQ(w->BFld().Text(), "11");
+    EXPECT_EQ(driver::ClipboardReads(), before + 2);
+    EXPECT_TRUE(driver::MenuEntryEnabled(*w, StandardCommand::Paste));
+    EXPECT_EQ(driver::ClipboardReads(), before + 3);
+    // With nothing on the clipboard the paste does nothing, as its disabled entry shows.
+    driver::SetClipboardText("");
+    const int beeps = driver::BeepCount();
+    driver::PressChord(w->BFld(), "Ctrl+V");
+    EXPECT_EQ(w->BFld().Text(), "11");
+    EXPECT_EQ(driver::BeepCount(), beeps);
+}
+
+TEST_F(InputTest, TextFromAssistiveTechnologyFollowsThePasteRule) {
+    const struct {
+        const char* before;
+        bool insert;
+        int offset;
+        const char* text;
+        const char* after;
+        int beeps;
+    } cases[] = {
+        {"7", false, 0, " 42 ", "42", 0},
+        {"7", false, 0, "1e5 x", "7", 1},
+        {"7", false, 0, "123456789012", "7", 1},
+        {"7", false, 0, "1\t2", "7", 1},
+        {"", false, 0, "12345678", "12345678", 0},
+        {"45", true, 1, "3", "435", 0},
+        {"45", true, 0, "-", "45", 1},
+        {"1234567", true, 7, "89", "1234567", 1},
+        {"12", true, 2, "\b", "12", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + (c.insert ? " insert '" : " set '") + c.text + "'");
+        w->AFld().SetText(c.before);
+        const int before = driver::BeepCount();
+        if (c.insert) {
+            driver::InsertTextAccessibly(w->AFld(), c.offset, c.text);
+        } else {
+            driver::SetTextAccessibly(w->AFld(), c.text);
+        }
+        EXPECT_EQ(w->AFld().Text(), c.after);
+        EXPECT_EQ(driver::BeepCount() - before, c.beeps);
+    }
+    // The read-only field takes nothing.
+    w->ResultFld().SetText(".5777");
+    driver::SetTextAccessibly(w->ResultFld(), "1");
+    EXPECT_EQ(w->ResultFld().Text(), ".5777");
+    EXPECT_EQ(driver::RoleOf(w->AFld()), driver::AccessibleRole::EditableText);
+}
+
+TEST_F(InputTest, ADropTellsItsSourceWhatWasDone) {
+    using driver::DropAction;
+    w->AFld().SetText("1");
+    // Refused already as the drag passes over, with one beep: the source of a move must keep
+    // its text.
+    const int before = driver::BeepCount();
+    EXPECT_EQ(driver::DropText(w->AFld(), "hello world", DropAction::Move), DropAction::Ignored);
+    EXPECT_EQ(driver::DropText(w->AFld(), "123456789", DropAction::Copy), DropAction::Ignored);
+    EXPECT_EQ(w->AFld().Text(), "1");
+    EXPECT_EQ(driver::BeepCount() - before, 2);
+    EXPECT_EQ(driver::DropText(w->ResultFld(), "2", DropAction::Move), DropAction::Ignored);
+    // Taken: as the action it was.
+    EXPECT_EQ(driver::DropText(w->AFld(), " 2 ", DropAction::Move), DropAction::Move);
+    EXPECT_EQ(driver::DropText(w->AFld(), "3", DropAction::Copy), DropAction::Copy);
+    EXPECT_EQ(w->AFld().Text().size(), 3u);
+}
+
+TEST_F(InputTest, PictureButtonsArePushButtonsToAssistiveTechnology) {
+    EXPECT_EQ(driver::RoleOf(w->Picture()), driver::AccessibleRole::PushButton);
+    EXPECT_FALSE(driver::AccessiblyFocusable(w->Picture()));
+    EXPECT_TRUE(driver::PressAccessibly(w->Picture()));
+    EXPECT_EQ(TheLog().canvasPresses, std::vector<Press>({{100, 40}}));
+    EXPECT_TRUE(TheLog().windowPresses.empty());
+    // Out of the Tab order: Tab goes from field to field.
+    driver::PressKey(w->AFld(), Key::Tab);
+    EXPECT_EQ(driver::FocusedControl(*w), &w->BFld());
+    driver::PressKey(w->BFld(), Key::Tab);
+    EXPECT_NE(driver::FocusedControl(*w), static_cast<gui::Control*>(&w->Picture()));
+    // A canvas without a handler is a picture and has no press.
+    BoxWnd& box = gui::Instance<BoxWnd>();
+    EXPECT_EQ(driver::RoleOf(box.Picture()), driver::AccessibleRole::Picture);
+    EXPECT_FALSE(driver::PressAccessibly(box.Picture()));
+}
+
 TEST_F(InputTest, PasteRule) {
     const struct {
         const char* field;

@@ -188,11 +188,12 @@ TEST(HelpText, FollowsTheOutlineLineByLine) {
     }
 }
 
-TEST(Pictures, HaveTheirCanvasSizesAndLieBesideTheProgram) {
+TEST(Pictures, HaveTwiceTheirCanvasSizesAndLieBesideTheProgram) {
     struct Case {
         std::string_view name;
-        std::uint32_t width, height;
+        std::uint32_t width, height;  // of the canvas, in logical pixels
     };
+    // Twice the canvas's size: sharp up to 200 % scaling, scaled down smoothly at 100 %.
     for (const Case& c : {Case{"VelmoraTitle.png", 493, 85}, Case{"compute.png", 120, 40},
                           Case{"info.png", 120, 48}, Case{"clear.png", 120, 48},
                           Case{"VelmoraTitle2.png", 296, 183}}) {
@@ -200,8 +201,8 @@ TEST(Pictures, HaveTheirCanvasSizesAndLieBesideTheProgram) {
         const std::string data = ReadFile(SourcePath("resources/pictures") / c.name);
         const auto header = ReadPngHeader(data);
         ASSERT_TRUE(header.has_value());
-        EXPECT_EQ(header->width, c.width);
-        EXPECT_EQ(header->height, c.height);
+        EXPECT_EQ(header->width, 2 * c.width);
+        EXPECT_EQ(header->height, 2 * c.height);
         EXPECT_EQ(ReadFile(fs::path(VELMORA_PICTURE_DIR) / c.name), data);
     }
 }

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <cstdlib>
 
 #include "gui/qt/qt_backend.h"
@@ -53,8 +55,7 @@ TEST_F(QtWidgetsTest, TablesBecomeWidgetsFlagsAndPalettes) {
     EXPECT_TRUE(top->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(top->windowType(), Qt::Window);
     EXPECT_EQ(top->accessibleName(), QString("Test window"));
-    EXPECT_EQ(content->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_TRUE(content->autoFillBackground());
+    EXPECT_EQ(NativeOf(w).content->Background(), QColor(Qt::white));
 
     auto* a = WidgetOf<QLineEdit>(w.AFld());
     EXPECT_EQ(a->maxLength(), 8);
@@ -109,6 +110,23 @@ TEST_F(QtWidgetsTest, PlacementAndKinds) {
     EXPECT_EQ(box->pos(), area.topLeft() + QPoint(32, 32));
 }
 
+TEST_F(QtWidgetsTest, AClosedWindowLeavesNoHeapBehind) {
+    // A widget given a palette of its own has the style cache pixmaps under that palette's
+    // identity, which no later window can ask for again: each closed window would leave its
+    // scroll bar's pixmaps behind, some kilobytes a time.
+    const auto cycle = [] {
+        gui::Instance<TestWnd>();
+        driver::ProcessEvents();  // drawn
+        EXPECT_TRUE(driver::CloseAllWindows());
+    };
+    for (int i = 0; i < 10; ++i) cycle();
+    const std::size_t before = mallinfo2().uordblks;
+    constexpr int kCycles = 100;
+    for (int i = 0; i < kCycles; ++i) cycle();
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + kCycles * 1024) << (after - before) / kCycles << " bytes a cycle";
+}
+
 TEST_F(QtWidgetsTest, KeysWithTextOfTheirOwn) {
     TestWnd& w = gui::Instance<TestWnd>();
     QLineEdit* a = WidgetOf<QLineEdit>(w.AFld());
@@ -123,14 +141,20 @@ TEST_F(QtWidgetsTest, KeysWithTextOfTheirOwn) {
 TEST_F(QtWidgetsTest, DropsContextMenuPasteAndInputMethodsFollowThePasteRule) {
     TestWnd& w = gui::Instance<TestWnd>();
     QLineEdit* a = WidgetOf<QLineEdit>(w.AFld());
-    // Qt hands a drop only to the widget that took the drag's entry.
+    // Qt hands a drop only to the widget that took the drag's entry; a refused entry answers the
+    // source with no action.
     const auto dropOn = [](QWidget* target, const QString& text) {
         QMimeData data;
         data.setText(text);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(target, &enter);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        if (!enter.isAccepted()) {
+            EXPECT_EQ(enter.dropAction(), Qt::IgnoreAction);
+            return false;
+        }
+        QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(target, &drop);
+        EXPECT_EQ(drop.dropAction(), drop.isAccepted() ? Qt::MoveAction : Qt::IgnoreAction);
         return drop.isAccepted();
     };
     EXPECT_TRUE(dropOn(a, " 7 "));
@@ -168,6 +192,7 @@ TEST_F(QtWidgetsTest, DropsContextMenuPasteAndInputMethodsFollowThePasteRule) {
     };
     commit("123456789");
     commit("1\t2");
+    commit("12\b");
     EXPECT_EQ(a->text(), QString());
     commit("12");
     EXPECT_EQ(a->text(), QString("12"));
