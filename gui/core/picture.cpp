@@ -34,12 +34,20 @@ bool IsPlainFileName(std::string_view name) {
 // purpose: they would add their own code to every start-up, where C's streams are in the C
 // library the toolkit has loaded already.
 
+// Paths are written with the platform's separator, so that a message names a folder as its
+// users write it.
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
 // A picture folder as given (absolute) or relative to the program's own folder, with "x/.."
 // steps taken out so that a message names the folder plainly.
 std::string FolderPath(const std::string& programFolder, const std::string& folder) {
     const bool absolute = (!folder.empty() && (folder[0] == '/' || folder[0] == '\\')) ||
                           (folder.size() > 1 && folder[1] == ':');
-    const std::string joined = absolute ? folder : programFolder + "/" + folder;
+    const std::string joined = absolute ? folder : programFolder + kSeparator + folder;
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= joined.size()) {
@@ -54,8 +62,11 @@ std::string FolderPath(const std::string& programFolder, const std::string& fold
         start = end + 1;
     }
     std::string path;
-    for (std::size_t i = 0; i < parts.size(); ++i) path += (i == 0 ? "" : "/") + parts[i];
-    return path.empty() ? "/" : path;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) path += kSeparator;
+        path += parts[i];
+    }
+    return path.empty() ? std::string(1, kSeparator) : path;
 }
 
 #ifdef _WIN32
@@ -259,7 +270,7 @@ Picture LookupPicture(std::string_view fileName) {
         searched.push_back(dir);
         if (!core::Is(dir, core::kFolderBit)) continue;
         anyFolder = true;
-        const std::string path = dir + "/" + std::string(fileName);
+        const std::string path = dir + core::kSeparator + std::string(fileName);
         // The first folder that has the file decides, whether or not it is a picture.
         if (core::Is(path, core::kFileBit) && core::HasExactName(path, fileName)) {
             return core::Load(*app, path, fileName);

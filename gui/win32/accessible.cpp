@@ -7,6 +7,7 @@
 
 #include <oleacc.h>
 
+#include "gui/core/text.h"
 #include "gui/win32/win32_backend.h"
 
 namespace gui::win32 {
@@ -155,7 +156,15 @@ class Accessible final : public IAccessible {
         return inner_->get_accRole(child, role);
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        return inner_->get_accState(child, state);
+        const HRESULT result = inner_->get_accState(child, state);
+        // A picture-button is out of the Tab order and never takes the focus.
+        if (SUCCEEDED(result) && state != nullptr && state->vt == VT_I4 && IsSelf(child)) {
+            if (const std::optional<Facts> facts = FactsOf(hwnd_);
+                facts && (facts->button || facts->picture)) {
+                state->lVal &= ~(STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED);
+            }
+        }
+        return result;
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override {
         return inner_->get_accHelp(child, help);
@@ -202,13 +211,9 @@ class Accessible final : public IAccessible {
                 const HWND hwnd = hwnd_;
                 App().Post([hwnd] {
                     Win32Control* control = Win32Control::Of(hwnd);
-                    if (control == nullptr || control->Window().Dying()) return;
-                    RECT client;
-                    GetClientRect(hwnd, &client);
-                    const UINT dpi = control->Window().Dpi();
-                    core::CanvasPressed(control->State(), Unscale(client.right / 2, dpi),
-                                        Unscale(client.bottom / 2, dpi),
-                                        core::MouseButton::Primary);
+                    if (control != nullptr && !control->Window().Dying()) {
+                        core::PressCanvas(control->State());
+                    }
                 });
                 return S_OK;
             }
@@ -221,25 +226,30 @@ class Accessible final : public IAccessible {
     HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override {
         if (IsSelf(child)) {
             if (const std::optional<Facts> facts = FactsOf(hwnd_); facts && facts->field) {
-                // Text set from outside is text entering the field like a paste: the field's whole
-                // text is replaced if the new one passes the paste rule.
-                const HWND hwnd = hwnd_;
-                std::string text = value != nullptr ? Narrow(value) : std::string();
-                App().Post([hwnd, text = std::move(text)] {
-                    Win32Control* control = Win32Control::Of(hwnd);
-                    if (control == nullptr || control->Window().Dying()) return;
-                    core::ControlState& state = control->State();
-                    const core::EditState editing = state.native->Editing();
-                    if (text.empty()) {
-                        if (editing.editable) state.native->SetText("");
-                        return;
+                // Active Accessibility sets a field's whole text: what differs from the text now
+                // is the range replaced, and the text replacing it goes through the paste rule.
+                const auto set = [&]() -> LRESULT {
+                    Win32Control* control = Win32Control::Of(hwnd_);
+                    if (control == nullptr) return 0;
+                    const std::u32string now = core::Utf32(control->Text());
+                    const std::u32string wanted =
+                        core::Utf32(value != nullptr ? Narrow(value) : std::string());
+                    std::size_t start = 0;
+                    while (start < now.size() && start < wanted.size() &&
+                           now[start] == wanted[start]) {
+                        ++start;
                     }
-                    if (const std::optional<std::string> accepted =
-                            core::CheckInsertion(state, text, editing.length)) {
-                        state.native->SetText(*accepted);
+                    std::size_t kept = 0;
+                    while (kept < now.size() - start && kept < wanted.size() - start &&
+                           now[now.size() - 1 - kept] == wanted[wanted.size() - 1 - kept]) {
+                        ++kept;
                     }
-                });
-                return S_OK;
+                    const std::string inserted = core::Utf8(
+                        std::u32string_view(wanted).substr(start, wanted.size() - start - kept));
+                    core::ReplaceRange(control->State(), start, now.size() - kept, inserted);
+                    return 0;
+                };
+                return Guarded(set, [] { return LRESULT{1}; }) == 0 ? S_OK : E_FAIL;
             }
         }
         return inner_->put_accValue(child, value);
@@ -260,7 +270,10 @@ LRESULT AnswerGetObject(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     const bool topLevel = App().WindowOf(hwnd) != nullptr;
     if (object != OBJID_CLIENT && !(topLevel && object == OBJID_WINDOW)) return 0;
     const std::optional<Facts> facts = FactsOf(hwnd);
-    if (!facts || (facts->name.empty() && !facts->button && !facts->picture)) return 0;
+    // Every text field is answered: the standard object would set its text past the paste rule.
+    if (!facts || (facts->name.empty() && !facts->button && !facts->picture && !facts->field)) {
+        return 0;
+    }
     Oleacc& oleacc = TheOleacc();
     if (!App().StartCom() || !oleacc.Ready()) return 0;
     IAccessible* inner = nullptr;

@@ -129,7 +129,10 @@ Win32App::Win32App(bool supportsHiDPI) : instance_(GetModuleHandleW(nullptr)) {
     // Posted tasks and timers arrive at a window that only receives messages.
     taskWindow_ =
         CreateWindowExW(0, kTaskClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance_, this);
-    if (taskWindow_ == nullptr) throw std::runtime_error("gui: cannot create the task window");
+    // Without a desktop to put windows on (a service, a session without one) nothing can work.
+    if (taskWindow_ == nullptr) {
+        core::NoDisplay("no window can be created: error " + std::to_string(GetLastError()));
+    }
     Current() = this;
 }
 
@@ -139,6 +142,7 @@ Win32App::~Win32App() {
     for (const auto& [key, font] : fonts_) DeleteObject(font);
     for (const auto& [color, brush] : brushes_) DeleteObject(brush);
     if (imaging_ != nullptr) imaging_->Release();
+    if (oleStarted_) oleUninitialize_();
     if (comStarted_ && coUninitialize_ != nullptr) coUninitialize_();
     UnregisterClassW(kWindowClass, instance_);
     UnregisterClassW(kCanvasClass, instance_);

@@ -18,6 +18,23 @@ constexpr UINT_PTR kSubclassId = 1;
 // The layer's control behind an EDIT or STATIC window.
 constexpr wchar_t kControlProperty[] = L"VelmoraControl";
 
+// A top-down 32-bit DIB section holding the image; its pixels' address in bits, if asked.
+HBITMAP MakeBitmap(const Image& image, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (bitmap == nullptr || pixels == nullptr) return bitmap;
+    std::memcpy(pixels, image.pixels.data(), image.pixels.size() * sizeof(std::uint32_t));
+    if (bits != nullptr) *bits = pixels;
+    return bitmap;
+}
+
 // Characters (code points) in UTF-16 text.
 std::size_t CountCharacters(std::wstring_view text) {
     std::size_t count = 0;
@@ -83,7 +100,8 @@ Win32Control::Win32Control(Win32Window& window, core::ControlState& state)
 
 Win32Control::~Win32Control() {
     if (hwnd_ != nullptr) DestroyWindow(hwnd_);
-    if (scaled_ != nullptr) DeleteObject(scaled_);
+    if (decoded_ != nullptr) DeleteObject(decoded_);
+    if (dropTarget_ != nullptr) dropTarget_->Release();
 }
 
 Win32Control* Win32Control::Of(HWND hwnd) {
@@ -133,6 +151,12 @@ void Win32Control::Create() {
     if (state_.kind != ControlKind::Canvas) {
         SetPropW(hwnd_, kControlProperty, this);
         SetWindowSubclass(hwnd_, EditProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    }
+    // Text dragged from another program: a field made anew needs a target of its own.
+    if (state_.kind == ControlKind::TextField) {
+        if (dropTarget_ != nullptr) dropTarget_->Release();
+        dropTarget_ = nullptr;
+        RegisterDropTarget();
     }
 }
 
@@ -265,7 +289,7 @@ void Win32Control::SetText(std::string_view text) {
 }
 
 void Win32Control::BackdropChanged() {
-    scaledFrom_ = nullptr;
+    decodedFrom_ = nullptr;
     if (hwnd_ != nullptr) {
         RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     }
@@ -315,6 +339,24 @@ void Win32Control::Edit(StandardCommand command) {
         case StandardCommand::Quit:
             break;
     }
+}
+
+void Win32Control::Select(std::size_t start, std::size_t length) {
+    if (hwnd_ == nullptr || !state_.IsText()) return;
+    // Characters to UTF-16 units: a character beyond the first plane takes two.
+    const std::wstring text = WindowText(hwnd_);
+    const auto unitOf = [&](std::size_t characters) {
+        std::size_t unit = 0;
+        for (; characters > 0 && unit < text.size(); --characters) {
+            const bool pair = IS_HIGH_SURROGATE(text[unit]) && unit + 1 < text.size() &&
+                              IS_LOW_SURROGATE(text[unit + 1]);
+            unit += pair ? 2 : 1;
+        }
+        return unit;
+    };
+    const std::size_t from = unitOf(start);
+    const std::size_t to = unitOf(start + length);
+    SendMessageW(hwnd_, EM_SETSEL, from, static_cast<LPARAM>(to));
 }
 
 void Win32Control::ReplaceSelection(std::string_view text) {
@@ -369,6 +411,7 @@ LRESULT Win32Control::Colors(HDC dc) {
 LRESULT CALLBACK Win32Control::EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR id, DWORD_PTR data) {
     auto* self = reinterpret_cast<Win32Control*>(data);
+    if (message == WM_DESTROY && self->dropTarget_ != nullptr) App().RevokeDrop(hwnd);
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(hwnd, EditProc, id);
         RemovePropW(hwnd, kControlProperty);
@@ -392,7 +435,12 @@ LRESULT Win32Control::EditMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const bool field = state_.kind == ControlKind::TextField;
     switch (message) {
         case WM_KEYDOWN:
-            return KeyPressed(wParam, lParam);
+            return KeyPressed(message, wParam, lParam);
+        case WM_SYSKEYDOWN:
+            // F10 alone is the layer's (it opens the menu bar); Alt with a key is Windows', for
+            // the menus' letters.
+            if (IsMenuBarKey(wParam)) return KeyPressed(message, wParam, lParam);
+            break;
         case WM_CHAR:
         case WM_IME_CHAR:
             return CharacterArrived(wParam, lParam);
@@ -424,13 +472,13 @@ LRESULT Win32Control::EditMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT Win32Control::KeyPressed(WPARAM virtualKey, LPARAM flags) {
+LRESULT Win32Control::KeyPressed(UINT message, WPARAM virtualKey, LPARAM flags) {
     const HWND hwnd = hwnd_;
     bool dead = false;
     const std::wstring characters = TakeCharacters(hwnd, dead);
     if (dead) {
         // The accent waits for its letter, which arrives composed with the next key.
-        const LRESULT result = DefSubclassProc(hwnd, WM_KEYDOWN, virtualKey, flags);
+        const LRESULT result = DefSubclassProc(hwnd, message, virtualKey, flags);
         DefSubclassProc(hwnd, WM_DEADCHAR, characters.back(), flags);
         return result;
     }
@@ -445,7 +493,7 @@ LRESULT Win32Control::KeyPressed(WPARAM virtualKey, LPARAM flags) {
         window_.MoveFocus(this, key.code == Code::Tab);
         return 0;
     }
-    const LRESULT result = DefSubclassProc(hwnd, WM_KEYDOWN, virtualKey, flags);
+    const LRESULT result = DefSubclassProc(hwnd, message, virtualKey, flags);
     // A named key types its own character whatever the modifiers made of it (Ctrl+Backspace
     // would type U+007F into an edit control).
     std::wstring typed = characters;
@@ -565,6 +613,30 @@ void Win32Control::Pressed(int x, int y, core::MouseButton button) {
     core::WindowPressed(window_.State(), left + props_.left, top + props_.top, button);
 }
 
+core::PixelSize Win32Control::DecodedSize() const {
+    return decoded_ != nullptr ? decodedSize_ : core::PixelSize{};
+}
+
+void Win32Control::Decode() {
+    const core::PictureData* data = state_.backdrop.Data().get();
+    const core::PixelSize size =
+        data != nullptr ? core::DecodeSize(*data, props_.width, props_.height, window_.Dpi() / 96.0)
+                        : core::PixelSize{};
+    if (data == decodedFrom_ && size == decodedSize_) return;
+    // Decoded anew only when the picture, the canvas's size or the scale changed, and only the
+    // image of the moment is kept.
+    if (decoded_ != nullptr) DeleteObject(decoded_);
+    decoded_ = nullptr;
+    decodedBits_ = nullptr;
+    decodedFrom_ = data;
+    decodedSize_ = size;
+    if (data == nullptr) return;
+    const Image image = DecodeImage(*data, size);
+    // A picture whose data turn out corrupt draws nothing.
+    if (image.pixels.empty()) return;
+    decoded_ = MakeBitmap(image, &decodedBits_);
+}
+
 void Win32Control::PaintCanvas(HDC dc) {
     RECT client;
     GetClientRect(hwnd_, &client);
@@ -576,39 +648,28 @@ void Win32Control::PaintCanvas(HDC dc) {
     HBITMAP surface = CreateCompatibleBitmap(dc, width, height);
     HGDIOBJ previous = SelectObject(buffer, surface);
     FillRect(buffer, &client, BackgroundBrush());
-
-    const core::PictureData* data = state_.backdrop.Data().get();
-    const std::vector<std::uint32_t>* pixels =
-        data != nullptr ? &Pixels(static_cast<const Win32Picture&>(*data)) : nullptr;
-    if (pixels != nullptr && !pixels->empty()) {
-        // The backdrop scaled to the canvas, made once per size, scale and picture.
-        if (scaled_ == nullptr || scaledFrom_ != data || scaledSize_.cx != width ||
-            scaledSize_.cy != height) {
-            if (scaled_ != nullptr) DeleteObject(scaled_);
-            BITMAPINFO info{};
-            info.bmiHeader.biSize = sizeof info.bmiHeader;
-            info.bmiHeader.biWidth = width;
-            info.bmiHeader.biHeight = -height;  // top-down
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            info.bmiHeader.biCompression = BI_RGB;
-            void* bits = nullptr;
-            scaled_ = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-            if (scaled_ != nullptr && bits != nullptr) {
-                const std::vector<std::uint32_t> scaled =
-                    Resample(*pixels, data->width, data->height, width, height);
-                std::memcpy(bits, scaled.data(), scaled.size() * sizeof(std::uint32_t));
-            }
-            scaledFrom_ = data;
-            scaledSize_ = {width, height};
+    Decode();
+    if (decoded_ != nullptr) {
+        // Drawn as decoded where the canvas has that many pixels; otherwise (a picture with fewer
+        // pixels than its canvas) scaled smoothly for this drawing alone.
+        HBITMAP drawn = decoded_;
+        if (decodedSize_.width != width || decodedSize_.height != height) {
+            const std::size_t count =
+                static_cast<std::size_t>(decodedSize_.width) * decodedSize_.height;
+            const auto* bits = static_cast<const std::uint32_t*>(decodedBits_);
+            drawn = MakeBitmap({width, height,
+                                Resample(std::vector<std::uint32_t>(bits, bits + count),
+                                         decodedSize_.width, decodedSize_.height, width, height)},
+                               nullptr);
         }
-        if (scaled_ != nullptr) {
+        if (drawn != nullptr) {
             HDC source = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(source, scaled_);
+            HGDIOBJ old = SelectObject(source, drawn);
             const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
             GdiAlphaBlend(buffer, 0, 0, width, height, source, 0, 0, width, height, blend);
             SelectObject(source, old);
             DeleteDC(source);
+            if (drawn != decoded_) DeleteObject(drawn);
         }
     }
     BitBlt(dc, 0, 0, width, height, buffer, 0, 0, SRCCOPY);

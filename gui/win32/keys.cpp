@@ -100,6 +100,10 @@ core::KeyEvent TranslateKey(WPARAM virtualKey, LPARAM, std::wstring_view charact
     return key;
 }
 
+bool IsMenuBarKey(WPARAM virtualKey) {
+    return virtualKey == VK_F10 && !Held(VK_SHIFT) && !Held(VK_CONTROL) && !Held(VK_MENU);
+}
+
 std::wstring TakeCharacters(HWND hwnd, bool& dead) {
     std::wstring characters;
     MSG message;

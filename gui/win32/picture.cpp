@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
-#include <iterator>
 
 #include "gui/win32/win32_backend.h"
 
@@ -118,30 +116,6 @@ std::vector<std::uint32_t> Resample(const std::vector<std::uint32_t>& pixels, in
     return result;
 }
 
-bool Win32App::StartCom() {
-    if (comStarted_) return true;
-    if (ole32_ == nullptr) {
-        ole32_ = LoadLibraryW(L"ole32.dll");
-        if (ole32_ == nullptr) return false;
-        coUninitialize_ = Function<decltype(coUninitialize_)>(ole32_, "CoUninitialize");
-        coCreateInstance_ = Function<decltype(coCreateInstance_)>(ole32_, "CoCreateInstance");
-    }
-    const auto initialize = Function<HRESULT(WINAPI*)(LPVOID, DWORD)>(ole32_, "CoInitializeEx");
-    if (initialize == nullptr || coUninitialize_ == nullptr || coCreateInstance_ == nullptr) {
-        return false;
-    }
-    const HRESULT started = initialize(nullptr, COINIT_APARTMENTTHREADED);
-    // Started before in another mode, by someone else: usable all the same, not ours to end.
-    if (started == RPC_E_CHANGED_MODE) return true;
-    comStarted_ = SUCCEEDED(started);
-    return comStarted_;
-}
-
-HRESULT Win32App::CreateInstance(REFCLSID type, REFIID face, void** object) {
-    if (!StartCom() || coCreateInstance_ == nullptr) return E_FAIL;
-    return coCreateInstance_(type, nullptr, CLSCTX_INPROC_SERVER, face, object);
-}
-
 IWICImagingFactory* Win32App::Imaging() {
     if (imaging_ == nullptr) {
         CreateInstance(CLSID_WICImagingFactory, __uuidof(IWICImagingFactory),
@@ -152,17 +126,12 @@ IWICImagingFactory* Win32App::Imaging() {
 
 namespace {
 
-std::uint32_t BigEndian(const unsigned char* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-}
-
-// The image's pixels, through the imaging component's PNG decoder; empty where they do not
-// decode whole at the size the header gave.
-std::vector<std::uint32_t> Decode(const Win32Picture& picture) {
+// The PNG's pixels at the size its header gave, through the imaging component's PNG decoder;
+// empty where they do not decode whole.
+std::vector<std::uint32_t> DecodeWhole(const core::PictureData& picture) {
     IWICImagingFactory* factory = App().Imaging();
     const std::vector<unsigned char>& bytes = picture.png;
-    if (factory == nullptr || bytes.size() > 0xFFFFFFFFu) return {};
+    if (factory == nullptr || bytes.empty() || bytes.size() > 0xFFFFFFFFu) return {};
     ComRef<IWICStream> stream;
     if (FAILED(factory->CreateStream(stream.Out())) ||
         FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()),
@@ -184,6 +153,7 @@ std::vector<std::uint32_t> Decode(const Win32Picture& picture) {
     }
     UINT width = 0;
     UINT height = 0;
+    // The core has refused headers of absurd size; what decodes must be what the header said.
     if (FAILED(converted->GetSize(&width, &height)) || width != static_cast<UINT>(picture.width) ||
         height != static_cast<UINT>(picture.height)) {
         return {};
@@ -198,31 +168,12 @@ std::vector<std::uint32_t> Decode(const Win32Picture& picture) {
 
 }  // namespace
 
-const std::vector<std::uint32_t>& Pixels(const Win32Picture& picture) {
-    if (!picture.pixels) picture.pixels = Decode(picture);
-    return *picture.pixels;
-}
-
-std::shared_ptr<const core::PictureData> Win32App::DecodePicture(
-    std::span<const unsigned char> bytes) {
-    // A PNG begins with its signature and then its header chunk, IHDR, which gives the size.
-    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() < 33 ||
-        !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
-        BigEndian(&bytes[8]) != 13 || std::memcmp(&bytes[12], "IHDR", 4) != 0) {
-        return nullptr;
-    }
-    const std::uint32_t width = BigEndian(&bytes[16]);
-    const std::uint32_t height = BigEndian(&bytes[20]);
-    // CopyPixels counts the decoded bytes in 32 bits.
-    if (width == 0 || height == 0 || static_cast<std::uint64_t>(width) * height * 4 > 0xFFFFFFFFu) {
-        return nullptr;
-    }
-    auto picture = std::make_shared<Win32Picture>();
-    picture->width = static_cast<int>(width);
-    picture->height = static_cast<int>(height);
-    picture->png.assign(bytes.begin(), bytes.end());
-    return picture;
+Image DecodeImage(const core::PictureData& picture, core::PixelSize size) {
+    if (size.width <= 0 || size.height <= 0) return {};
+    const std::vector<std::uint32_t> whole = DecodeWhole(picture);
+    if (whole.empty()) return {};
+    return {size.width, size.height,
+            Resample(whole, picture.width, picture.height, size.width, size.height)};
 }
 
 }  // namespace gui::win32

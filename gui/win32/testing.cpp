@@ -1,7 +1,12 @@
 // The test driver on Win32: keys and mouse buttons posted as window messages to the real controls
 // and handled by the program's own loop (the window's accelerator table, TranslateMessage, the
 // subclassed EDIT), menus readied with WM_INITMENU and WM_INITMENUPOPUP as an opening menu is and
-// chosen with WM_COMMAND, message boxes answered through their own dialog.
+// chosen with WM_COMMAND, message boxes answered through their own dialog, drags handed to a
+// field's drop target, and screen readers' questions asked through Active Accessibility.
+//
+// Messages are handled on a fiber of their own. A menu opened from the keyboard runs Windows' own
+// modal loop, which returns only once the menu closes; while it waits for input the driver's
+// timer switches back to the test, whose next keys reach the open menu when it next pumps.
 
 #include <windows.h>
 
@@ -9,6 +14,7 @@
 
 #include "gui/testing.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -23,8 +29,77 @@ namespace {
 using win32::App;
 using win32::NativeOf;
 
+struct Fibers {
+    void* test = nullptr;  // the thread's own, which runs the test
+    void* ui = nullptr;    // where the messages are handled
+    bool onUi = false;
+    int menuLoops = 0;  // native menu loops running on the UI fiber
+};
+
+Fibers& TheFibers() {
+    static Fibers fibers;
+    return fibers;
+}
+
+// Counts the menu loops as Windows announces them to their owners.
+LRESULT CALLBACK WatchMenus(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        Fibers& fibers = TheFibers();
+        if (call->message == WM_ENTERMENULOOP) ++fibers.menuLoops;
+        if (call->message == WM_EXITMENULOOP && fibers.menuLoops > 0) --fibers.menuLoops;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Inside a menu loop with nothing left to handle, the test goes on.
+void CALLBACK IdleTick(HWND, UINT, UINT_PTR, DWORD) {
+    Fibers& fibers = TheFibers();
+    if (!fibers.onUi || fibers.menuLoops == 0) return;
+    if (HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) != 0) return;
+    fibers.onUi = false;
+    SwitchToFiber(fibers.test);
+    fibers.onUi = true;
+}
+
+void WINAPI UiFiber(void*) {
+    Fibers& fibers = TheFibers();
+    while (true) {
+        fibers.onUi = true;
+        App().DispatchPending();
+        fibers.onUi = false;
+        SwitchToFiber(fibers.test);
+    }
+}
+
+// GetCurrentFiber reads the thread's information block at gs:0x20, which GCC 12 takes for an
+// access out of an array's bounds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+void* CurrentFiber() {
+    return GetCurrentFiber();
+}
+#pragma GCC diagnostic pop
+
+// Lets the messages waiting now be handled, as the program's loop handles them; back once they
+// are, or once an open menu waits for input.
 void Pump() {
-    App().DispatchPending();
+    Fibers& fibers = TheFibers();
+    // A handler that pumps (a test's handler calling ProcessEvents) is on the UI fiber already.
+    if (fibers.onUi) {
+        App().DispatchPending();
+        return;
+    }
+    if (fibers.ui == nullptr) {
+        fibers.test = IsThreadAFiber() ? CurrentFiber() : ConvertThreadToFiber(nullptr);
+        fibers.ui = CreateFiber(0, UiFiber, nullptr);
+        if (fibers.test == nullptr || fibers.ui == nullptr) {
+            throw std::runtime_error("gui::testing: no fibers");
+        }
+        SetWindowsHookExW(WH_CALLWNDPROC, WatchMenus, nullptr, GetCurrentThreadId());
+        SetTimer(nullptr, 0, 5, IdleTick);
+    }
+    SwitchToFiber(fibers.ui);
 }
 
 HWND TopOf(const Window& window) {
@@ -147,6 +222,8 @@ KeyCode CodeOf(Key key) {
             return {VK_DELETE, true};
         case Key::F1:
             return {VK_F1, false};
+        case Key::F10:
+            return {VK_F10, false};
         case Key::F12:
             return {VK_F12, false};
         case Key::PrintScreen:
@@ -324,6 +401,90 @@ LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(TheHook(), code, wParam, lParam);
 }
 
+// The control's accessible object, as a screen reader asks for it; nullptr for none.
+IAccessible* AccessibleObject(Control& control) {
+    static const bool comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    static_cast<void>(comStarted);
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(HwndOf(control), static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&object)))) {
+        return nullptr;
+    }
+    return object;
+}
+
+VARIANT Self() {
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    return self;
+}
+
+std::string Owned(BSTR text) {
+    if (text == nullptr) return {};
+    std::string narrow = win32::Narrow(text);
+    SysFreeString(text);
+    return narrow;
+}
+
+// What another program's drag offers: Unicode text.
+class TextData final : public IDataObject {
+  public:
+    explicit TextData(std::string_view text) : text_(win32::Wide(text)) {}
+    TextData(const TextData&) = delete;
+    TextData& operator=(const TextData&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IDataObject)) {
+            *object = static_cast<IDataObject*>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // Lives on the driver's stack for the one drag.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+        const std::size_t bytes = (text_.size() + 1) * sizeof(wchar_t);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        if (memory == nullptr) return E_OUTOFMEMORY;
+        std::memcpy(GlobalLock(memory), text_.c_str(), bytes);
+        GlobalUnlock(memory);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = memory;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+        return format != nullptr && format->cfFormat == CF_UNICODETEXT &&
+                       (format->tymed & TYMED_HGLOBAL) != 0
+                   ? S_OK
+                   : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        if (out != nullptr) out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+
+  private:
+    std::wstring text_;
+};
+
 }  // namespace
 
 void TypeText(Control& control, std::string_view text) {
@@ -355,6 +516,24 @@ void TypeText(Window& window, std::string_view text) {
 
 void PressKey(Window& window, Key key, Modifiers modifiers) {
     SendNamedKey(KeyTarget(window), key, modifiers);
+}
+
+void PressChord(Window& window, std::string_view chord) {
+    const std::optional<core::Chord> keys = core::ParseCommandKey(chord);
+    if (!keys) throw std::invalid_argument("gui::testing: not a chord");
+    Modifiers modifiers = Modifiers::None;
+    if (keys->ctrl) modifiers = modifiers | Modifiers::Ctrl;
+    if (keys->shift) modifiers = modifiers | Modifiers::Shift;
+    if (keys->alt) modifiers = modifiers | Modifiers::Alt;
+    PostKey(KeyTarget(window), static_cast<UINT>(keys->key), false, modifiers);
+}
+
+void CloseMenus() {
+    // As a click elsewhere: the menu ends its loop.
+    for (int attempt = 0; attempt < 10 && TheFibers().menuLoops > 0; ++attempt) {
+        EndMenu();
+        Pump();
+    }
 }
 
 void Paste(Control& control, std::string_view text) {
@@ -438,29 +617,135 @@ Rect Geometry(Control& control) {
 
 std::string AccessibleName(Control& control) {
     // A label speaks its text.
-    if (control.Kind() == ControlKind::Label)
-        return control.Owner().Get<Label>(control.Name()).Text();
+    if (control.Kind() == ControlKind::Label) return core::Access::Of(control).native->Text();
     // What a screen reader asks: the control's accessible object, by WM_GETOBJECT.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IAccessible* object = nullptr;
-    std::string name;
-    if (SUCCEEDED(AccessibleObjectFromWindow(HwndOf(control), static_cast<DWORD>(OBJID_CLIENT),
-                                             __uuidof(IAccessible),
-                                             reinterpret_cast<void**>(&object))) &&
-        object != nullptr) {
-        VARIANT self;
-        VariantInit(&self);
-        self.vt = VT_I4;
-        self.lVal = CHILDID_SELF;
-        BSTR text = nullptr;
-        if (SUCCEEDED(object->get_accName(self, &text)) && text != nullptr) {
-            name = win32::Narrow(text);
-            SysFreeString(text);
-        }
-        object->Release();
+    IAccessible* object = AccessibleObject(control);
+    if (object == nullptr) return {};
+    BSTR name = nullptr;
+    const std::string text = SUCCEEDED(object->get_accName(Self(), &name)) ? Owned(name) : "";
+    object->Release();
+    return text;
+}
+
+AccessibleRole RoleOf(Control& control) {
+    IAccessible* object = AccessibleObject(control);
+    if (object == nullptr) return AccessibleRole::Other;
+    VARIANT role;
+    VariantInit(&role);
+    VARIANT state;
+    VariantInit(&state);
+    AccessibleRole result = AccessibleRole::Other;
+    if (SUCCEEDED(object->get_accRole(Self(), &role)) && role.vt == VT_I4) {
+        const bool readOnly = SUCCEEDED(object->get_accState(Self(), &state)) &&
+                              state.vt == VT_I4 && (state.lVal & STATE_SYSTEM_READONLY) != 0;
+        if (role.lVal == ROLE_SYSTEM_PUSHBUTTON) result = AccessibleRole::PushButton;
+        if (role.lVal == ROLE_SYSTEM_GRAPHIC) result = AccessibleRole::Picture;
+        if (role.lVal == ROLE_SYSTEM_TEXT && !readOnly) result = AccessibleRole::EditableText;
     }
-    if (SUCCEEDED(com)) CoUninitialize();
-    return name;
+    VariantClear(&role);
+    VariantClear(&state);
+    object->Release();
+    return result;
+}
+
+bool AccessiblyFocusable(Control& control) {
+    IAccessible* object = AccessibleObject(control);
+    if (object == nullptr) return false;
+    VARIANT state;
+    VariantInit(&state);
+    const bool focusable = SUCCEEDED(object->get_accState(Self(), &state)) && state.vt == VT_I4 &&
+                           (state.lVal & STATE_SYSTEM_FOCUSABLE) != 0;
+    object->Release();
+    return focusable;
+}
+
+bool PressAccessibly(Control& control) {
+    IAccessible* object = AccessibleObject(control);
+    if (object == nullptr) return false;
+    BSTR action = nullptr;
+    const bool hasAction =
+        SUCCEEDED(object->get_accDefaultAction(Self(), &action)) && !Owned(action).empty();
+    const bool done = hasAction && object->accDoDefaultAction(Self()) == S_OK;
+    object->Release();
+    ProcessEvents();
+    return done;
+}
+
+void SetTextAccessibly(Control& control, std::string_view text) {
+    IAccessible* object = AccessibleObject(control);
+    if (object == nullptr) return;
+    BSTR value = SysAllocString(win32::Wide(text).c_str());
+    object->put_accValue(Self(), value);
+    SysFreeString(value);
+    object->Release();
+    ProcessEvents();
+}
+
+void InsertTextAccessibly(Control& control, int offset, std::string_view text) {
+    // Active Accessibility sets a field's value whole: the text with the insertion made.
+    IAccessible* object = AccessibleObject(control);
+    if (object == nullptr) return;
+    BSTR now = nullptr;
+    std::u32string value =
+        SUCCEEDED(object->get_accValue(Self(), &now)) ? core::Utf32(Owned(now)) : U"";
+    object->Release();
+    const std::size_t at = std::min(static_cast<std::size_t>(std::max(offset, 0)), value.size());
+    value.insert(at, core::Utf32(text));
+    SetTextAccessibly(control, core::Utf8(value));
+}
+
+DropAction DropText(Control& control, std::string_view text, DropAction offered) {
+    IDropTarget* target = NativeOf(control).DropTarget();
+    if (target == nullptr || offered == DropAction::Ignored) return DropAction::Ignored;
+    TextData data(text);
+    // A move is a drag with the Shift key held.
+    const DWORD allowed = offered == DropAction::Move ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+    const DWORD keys = MK_LBUTTON | (offered == DropAction::Move ? MK_SHIFT : 0);
+    RECT area;
+    GetWindowRect(HwndOf(control), &area);
+    const POINTL at{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    // As OLE delivers a drag from another program: the entry and a move over the field, each
+    // answered to the source, then the drop unless the last answer refused it.
+    DWORD effect = allowed;
+    target->DragEnter(&data, keys, at, &effect);
+    if (effect != DROPEFFECT_NONE) {
+        effect = allowed;
+        target->DragOver(keys, at, &effect);
+    }
+    if (effect == DROPEFFECT_NONE) {
+        target->DragLeave();
+        Pump();
+        return DropAction::Ignored;
+    }
+    effect = allowed;
+    target->Drop(&data, keys, at, &effect);
+    Pump();
+    if ((effect & DROPEFFECT_MOVE) != 0) return DropAction::Move;
+    if ((effect & DROPEFFECT_COPY) != 0) return DropAction::Copy;
+    return DropAction::Ignored;
+}
+
+Size DecodedBackdrop(Canvas& canvas) {
+    // Drawn first, on a surface of its own, as the canvas draws itself on the screen.
+    const HWND hwnd = HwndOf(canvas);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HDC screen = GetDC(hwnd);
+    HDC surface = CreateCompatibleDC(screen);
+    HBITMAP bitmap =
+        CreateCompatibleBitmap(screen, std::max(1L, client.right), std::max(1L, client.bottom));
+    const HGDIOBJ previous = SelectObject(surface, bitmap);
+    SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface), PRF_CLIENT);
+    SelectObject(surface, previous);
+    DeleteObject(bitmap);
+    DeleteDC(surface);
+    ReleaseDC(hwnd, screen);
+    const core::PixelSize size = NativeOf(canvas).DecodedSize();
+    return {size.width, size.height};
+}
+
+double ScaleFactor(Window& window) {
+    return NativeOf(window).Dpi() / 96.0;
 }
 
 void Activate(Window& window) {

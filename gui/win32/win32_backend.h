@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <objbase.h>
+#include <ole2.h>
 
 #include <cstdint>
 #include <deque>
@@ -47,17 +47,19 @@ core::KeyEvent CharacterKey(std::wstring_view characters);
 // queue so that the key reaches the layer once, whole. dead is set for a dead key (an accent that
 // waits for its letter), whose WM_DEADCHAR is returned.
 std::wstring TakeCharacters(HWND hwnd, bool& dead);
+// F10 alone, which Windows sends as a system key: the layer's key that opens the menu bar.
+bool IsMenuBarKey(WPARAM virtualKey);
 
-// A picture file: its PNG bytes, whose header was checked when it was looked up, and its pixels
-// (premultiplied 32-bit BGRA rows, top-down), decoded the first time a canvas draws it, so that
-// no window waits for the imaging component before it is on the screen.
-struct Win32Picture final : core::PictureData {
-    std::vector<unsigned char> png;
-    mutable std::optional<std::vector<std::uint32_t>> pixels;
+// Pixels as the canvases keep and draw them: premultiplied 32-bit BGRA rows, top-down.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
 };
 
-// The picture's pixels, decoded on first use; empty when its data turn out corrupt.
-const std::vector<std::uint32_t>& Pixels(const Win32Picture& picture);
+// The picture's PNG decoded by the Windows Imaging Component and resampled to that size; an
+// empty image when its data turn out corrupt.
+Image DecodeImage(const core::PictureData& picture, core::PixelSize size);
 
 // Pixels of width x height resampled to newWidth x newHeight: a triangle filter as wide as the
 // scale needs, so that it averages when it shrinks and interpolates when it grows.
@@ -76,8 +78,6 @@ class Win32App final : public core::NativeApp {
     void ShowMessageBox(core::BoxIcon icon, std::string_view title, std::string_view text) override;
     std::optional<std::string> ClipboardText() override;
     std::string ProgramPath() const override;
-    std::shared_ptr<const core::PictureData> DecodePicture(
-        std::span<const unsigned char> bytes) override;
     std::unique_ptr<core::NativeWindow> NewWindow(core::WindowState& window) override;
     std::unique_ptr<core::NativeTimer> NewTimer(core::TimerState& timer) override;
 
@@ -93,11 +93,17 @@ class Win32App final : public core::NativeApp {
     HFONT FontFor(const Font& font, UINT dpi);
     HBRUSH Brush(COLORREF color);
 
-    // COM on the user-interface thread, loaded and started on first need (pictures,
-    // accessibility): ole32 is not among the program's imports, so a start-up never waits for it.
+    // COM and OLE on the user-interface thread, loaded and started on first need (pictures,
+    // accessibility, drops on text fields): ole32 is not among the program's imports, so the
+    // start-up, whose splash window has no field, never waits for it.
     bool StartCom();
+    bool StartOle();
     HRESULT CreateInstance(REFCLSID type, REFIID face, void** object);
     IWICImagingFactory* Imaging();
+    // ole32's functions for drops, once StartOle has succeeded.
+    HRESULT RegisterDrop(HWND hwnd, IDropTarget* target);
+    void RevokeDrop(HWND hwnd);
+    void ReleaseMedium(STGMEDIUM* medium);
 
     HWND TaskWindow() const { return taskWindow_; }
     ATOM WindowClass() const { return windowClass_; }
@@ -131,7 +137,12 @@ class Win32App final : public core::NativeApp {
     HMODULE ole32_ = nullptr;
     void(WINAPI* coUninitialize_)() = nullptr;
     HRESULT(WINAPI* coCreateInstance_)(REFCLSID, IUnknown*, DWORD, REFIID, void**) = nullptr;
+    void(WINAPI* oleUninitialize_)() = nullptr;
+    HRESULT(WINAPI* registerDragDrop_)(HWND, IDropTarget*) = nullptr;
+    HRESULT(WINAPI* revokeDragDrop_)(HWND) = nullptr;
+    void(WINAPI* releaseStgMedium_)(STGMEDIUM*) = nullptr;
     bool comStarted_ = false;
+    bool oleStarted_ = false;
     bool shownFirst_ = false;
 };
 
@@ -153,9 +164,13 @@ class Win32Control final : public core::NativeControl {
     core::EditState Editing() const override;
     void Edit(StandardCommand command) override;
     void ReplaceSelection(std::string_view text) override;
+    void Select(std::size_t start, std::size_t length) override;
 
     HWND Hwnd() const { return hwnd_; }
     Win32Window& Window() const { return window_; }
+    // A canvas's backdrop as decoded for drawing (0 x 0 without one or before it is drawn).
+    core::PixelSize DecodedSize() const;
+    IDropTarget* DropTarget() const { return dropTarget_; }
     core::ControlState& State() const { return state_; }
     const std::string& AccessibleName() const { return accessibleName_; }
     // Whether Tab may move the focus here: a visible, enabled text field or area.
@@ -175,10 +190,12 @@ class Win32Control final : public core::NativeControl {
 
     void Create();
     LRESULT EditMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT KeyPressed(WPARAM virtualKey, LPARAM flags);
+    LRESULT KeyPressed(UINT message, WPARAM virtualKey, LPARAM flags);
     LRESULT CharacterArrived(WPARAM unit, LPARAM flags);
     LRESULT CanvasMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void PaintCanvas(HDC dc);
+    void Decode();
+    void RegisterDropTarget();
     void Pressed(int x, int y, core::MouseButton button);
     HBRUSH BackgroundBrush() const;
     bool Transparent() const;
@@ -196,9 +213,14 @@ class Win32Control final : public core::NativeControl {
     bool applied_ = false;
     wchar_t highSurrogate_ = 0;
     // The backdrop resampled to the canvas's device size, and what it was made from.
-    HBITMAP scaled_ = nullptr;
-    SIZE scaledSize_{};
-    const core::PictureData* scaledFrom_ = nullptr;
+    // The backdrop decoded at the size it is shown at (DecodeSize), the one image a canvas keeps,
+    // and what it was decoded from.
+    HBITMAP decoded_ = nullptr;
+    void* decodedBits_ = nullptr;
+    const core::PictureData* decodedFrom_ = nullptr;
+    core::PixelSize decodedSize_{};
+    // A text field's OLE drop target, registered once OLE runs.
+    IDropTarget* dropTarget_ = nullptr;
 };
 
 class Win32Window final : public core::NativeWindow {
@@ -215,6 +237,7 @@ class Win32Window final : public core::NativeWindow {
     std::unique_ptr<core::NativeControl> CreateControl(core::ControlState& control) override;
     void SetTabOrder(const std::vector<core::NativeControl*>& chain) override;
     Control* FocusControl() const override;
+    bool OpenMenuBar() override;
 
     HWND Hwnd() const { return hwnd_; }
     HACCEL Accelerators() const { return accelerators_; }
@@ -234,6 +257,7 @@ class Win32Window final : public core::NativeWindow {
     // The menu entry with that command id, or nullptr; readies its menu as opening it would
     // (WM_INITMENU, WM_INITMENUPOPUP) and says where it is.
     const MenuItem* EntryOf(UINT id) const;
+    const MenuItem* AcceleratedEntry(UINT id) const;
     std::optional<UINT> IdOf(const MenuItem& entry) const;
     HMENU MenuOf(UINT id, int* position) const;
     // The content area's top below the menu bar, in logical pixels.
@@ -247,7 +271,7 @@ class Win32Window final : public core::NativeWindow {
     friend class Win32App;
 
     LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT KeyPressed(WPARAM virtualKey, LPARAM flags);
+    LRESULT KeyPressed(UINT message, WPARAM virtualKey, LPARAM flags);
     void InitMenuPopup(HMENU menu);
     void Resize();
     SIZE FrameSize(UINT dpi) const;
@@ -264,7 +288,9 @@ class Win32Window final : public core::NativeWindow {
     HWND hwnd_ = nullptr;
     HMENU menu_ = nullptr;
     HACCEL accelerators_ = nullptr;
-    std::vector<const MenuItem*> entries_;  // command id kFirstCommand + index
+    // Command ids: kFirstCommand + index for the menus' entries, kFirstAccelerator + index for
+    // their shortcuts, so that a shortcut never readies a menu as opening it would.
+    std::vector<const MenuItem*> entries_;
     WindowProps props_{};
     std::wstring title_;
     std::string accessibleName_;

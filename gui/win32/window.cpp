@@ -11,8 +11,11 @@ namespace gui::win32 {
 
 namespace {
 
-// Menu entries are numbered from here in the order they were built.
+// Menu entries are numbered from here in the order they were built, and their shortcuts in the
+// accelerator table from kFirstAccelerator: Windows readies the menu of an accelerator that names
+// a menu entry's id, and the layer asks whether entries are enabled only as a menu opens.
 constexpr UINT kFirstCommand = 100;
+constexpr UINT kFirstAccelerator = 20000;
 
 core::MouseButton ButtonOf(UINT message) {
     switch (message) {
@@ -141,7 +144,8 @@ void Win32Window::SetMenuBar(const MenuBar& menuBar) {
                 if (chord->ctrl) flags |= FCONTROL;
                 if (chord->shift) flags |= FSHIFT;
                 if (chord->alt) flags |= FALT;
-                keys.push_back({flags, static_cast<WORD>(chord->key), static_cast<WORD>(id)});
+                keys.push_back({flags, static_cast<WORD>(chord->key),
+                                static_cast<WORD>(id - kFirstCommand + kFirstAccelerator)});
             }
         }
         AppendMenuW(parent, MF_STRING, id, text.c_str());
@@ -165,6 +169,21 @@ void Win32Window::SetMenuBar(const MenuBar& menuBar) {
 const MenuItem* Win32Window::EntryOf(UINT id) const {
     if (id < kFirstCommand || id - kFirstCommand >= entries_.size()) return nullptr;
     return entries_[id - kFirstCommand];
+}
+
+const MenuItem* Win32Window::AcceleratedEntry(UINT id) const {
+    if (id < kFirstAccelerator) return nullptr;
+    return EntryOf(id - kFirstAccelerator + kFirstCommand);
+}
+
+bool Win32Window::OpenMenuBar() {
+    if (Dying() || GetMenu(hwnd_) == nullptr) return false;
+    // As F10 does, with the first menu open, so that the arrow keys move from menu to menu; the
+    // menu's own loop runs once this key has been handled.
+    PostMessageW(hwnd_, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    const LPARAM down = static_cast<LPARAM>(1u | (MapVirtualKeyW(VK_DOWN, MAPVK_VK_TO_VSC) << 16));
+    PostMessageW(hwnd_, WM_KEYDOWN, VK_DOWN, down);
+    return true;
 }
 
 std::optional<UINT> Win32Window::IdOf(const MenuItem& entry) const {
@@ -369,13 +388,13 @@ HBRUSH Win32Window::BackgroundBrush() const {
                                      : GetSysColorBrush(COLOR_BTNFACE);
 }
 
-LRESULT Win32Window::KeyPressed(WPARAM virtualKey, LPARAM flags) {
+LRESULT Win32Window::KeyPressed(UINT message, WPARAM virtualKey, LPARAM flags) {
     bool dead = false;
     const std::wstring characters = TakeCharacters(hwnd_, dead);
     if (!dead && core::WindowKeyDown(state_, TranslateKey(virtualKey, flags, characters))) {
         return 0;
     }
-    return DefWindowProcW(hwnd_, WM_KEYDOWN, virtualKey, flags);
+    return DefWindowProcW(hwnd_, message, virtualKey, flags);
 }
 
 LRESULT CALLBACK Win32Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -477,16 +496,21 @@ LRESULT Win32Window::Message(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_COMMAND:
-            // From a menu entry or its shortcut in the accelerator table.
+            // From a menu entry, or from its shortcut in the accelerator table.
             if (lParam == 0) {
-                if (const MenuItem* entry = EntryOf(LOWORD(wParam))) {
+                const MenuItem* entry = HIWORD(wParam) == 1 ? AcceleratedEntry(LOWORD(wParam))
+                                                            : EntryOf(LOWORD(wParam));
+                if (entry != nullptr) {
                     core::ChooseEntry(state_, *entry);
                     return 0;
                 }
             }
             break;
         case WM_KEYDOWN:
-            return KeyPressed(wParam, lParam);
+            return KeyPressed(message, wParam, lParam);
+        case WM_SYSKEYDOWN:
+            if (IsMenuBarKey(wParam)) return KeyPressed(message, wParam, lParam);
+            break;
         case WM_CHAR: {
             const auto unit = static_cast<wchar_t>(wParam);
             if (IS_HIGH_SURROGATE(unit)) {

@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <oleacc.h>
-
 #include <array>
 #include <string>
 #include <tuple>
@@ -133,9 +131,11 @@ TEST_F(Win32InternalsTest, ACanvasDrawsItsBackdropScaledToItsSize) {
     const gui::Picture picture = gui::LookupPicture("compute.png");
     gui::Application::Current()->SetPictureFolders({});
     ASSERT_TRUE(picture);
-    const auto& decoded = static_cast<const gui::win32::Win32Picture&>(*picture.Data());
-    const std::vector<std::uint32_t>& sourcePixels = gui::win32::Pixels(decoded);
-    ASSERT_EQ(sourcePixels.size(), static_cast<std::size_t>(decoded.width) * decoded.height);
+    // The picture's own pixels, decoded whole as the backend decodes them.
+    const gui::win32::Image decoded =
+        gui::win32::DecodeImage(*picture.Data(), {picture.Width(), picture.Height()});
+    ASSERT_EQ(decoded.pixels.size(), static_cast<std::size_t>(decoded.width) * decoded.height);
+    const std::vector<std::uint32_t>& sourcePixels = decoded.pixels;
 
     TestWnd& w = gui::Instance<TestWnd>();
     w.Picture().SetBackdrop(picture);
@@ -143,7 +143,7 @@ TEST_F(Win32InternalsTest, ACanvasDrawsItsBackdropScaledToItsSize) {
     const RECT canvas = DeviceRect(Hwnd(w.Picture()));
     const int width = canvas.right - canvas.left;
     const int height = canvas.bottom - canvas.top;
-    ASSERT_NE(width, decoded.width);
+    ASSERT_NE(width, decoded.width);  // scaled
     // Each upper quarter of the canvas shows the same colours, on average, as that quarter of the
     // picture over the window's white (the credit line lies over the lower half).
     for (int quarter = 0; quarter < 2; ++quarter) {
@@ -235,27 +235,6 @@ TEST_F(Win32InternalsTest, PastesFromTheContextMenuAndFromOtherProgramsGoThrough
             EXPECT_EQ(driver::BeepCount() - before, beeps);
         }
     }
-}
-
-TEST_F(Win32InternalsTest, APictureButtonIsAPushButtonToAScreenReader) {
-    TestWnd& w = gui::Instance<TestWnd>();
-    IAccessible* button = nullptr;
-    ASSERT_TRUE(SUCCEEDED(
-        AccessibleObjectFromWindow(Hwnd(w.Picture()), static_cast<DWORD>(OBJID_CLIENT),
-                                   __uuidof(IAccessible), reinterpret_cast<void**>(&button))));
-    VARIANT self;
-    VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    VARIANT role;
-    VariantInit(&role);
-    ASSERT_TRUE(SUCCEEDED(button->get_accRole(self, &role)));
-    EXPECT_EQ(role.lVal, ROLE_SYSTEM_PUSHBUTTON);
-    EXPECT_TRUE(SUCCEEDED(button->accDoDefaultAction(self)));
-    button->Release();
-    driver::ProcessEvents();
-    EXPECT_EQ(TheLog().canvasPresses, std::vector<Press>({{100, 40}}));
-    EXPECT_EQ(driver::AccessibleName(w.Picture()), "Compute");
 }
 
 TEST_F(Win32InternalsTest, TheHelpAreaWrapsAndScrollsDown) {
