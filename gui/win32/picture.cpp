@@ -78,30 +78,42 @@ std::vector<std::uint32_t> Resample(const std::vector<std::uint32_t>& pixels, in
 
     const std::vector<Tap> across = Taps(sourceWidth, width);
     const std::vector<Tap> down = Taps(sourceHeight, height);
-    // Premultiplied channels, so that transparent pixels lend no colour to their neighbours.
-    std::vector<std::array<float, 4>> rows(static_cast<std::size_t>(width) * sourceHeight);
-    for (int y = 0; y < sourceHeight; ++y) {
+    // Source rows resampled across, in premultiplied channels (so that transparent pixels lend no
+    // colour to their neighbours), kept only while output rows still need them: each output row
+    // reads a few consecutive source rows, later ones never earlier ones.
+    std::size_t window = 1;
+    for (const Tap& tap : down) window = std::max(window, tap.weights.size());
+    std::vector<std::array<float, 4>> rows(window * static_cast<std::size_t>(width));
+    std::vector<int> rowOf(window, -1);
+    const auto acrossRow = [&](int y) -> const std::array<float, 4>* {
+        const std::size_t slot = static_cast<std::size_t>(y) % window;
+        std::array<float, 4>* out = &rows[slot * static_cast<std::size_t>(width)];
+        if (rowOf[slot] == y) return out;
+        rowOf[slot] = y;
         const std::uint32_t* in = &pixels[static_cast<std::size_t>(y) * sourceWidth];
         for (int x = 0; x < width; ++x) {
             const Tap& tap = across[static_cast<std::size_t>(x)];
             std::array<float, 4> sum{};
             for (std::size_t k = 0; k < tap.weights.size(); ++k) {
                 const std::uint32_t pixel = in[static_cast<std::size_t>(tap.first) + k];
-                for (int c = 0; c < 4; ++c) {
-                    sum[static_cast<std::size_t>(c)] +=
-                        tap.weights[k] * static_cast<float>((pixel >> (8 * c)) & 0xFF);
+                for (std::size_t c = 0; c < 4; ++c) {
+                    sum[c] += tap.weights[k] * static_cast<float>((pixel >> (8 * c)) & 0xFF);
                 }
             }
-            rows[static_cast<std::size_t>(y) * width + x] = sum;
+            out[x] = sum;
         }
-    }
+        return out;
+    };
     for (int y = 0; y < height; ++y) {
         const Tap& tap = down[static_cast<std::size_t>(y)];
+        std::vector<const std::array<float, 4>*> sources;
+        for (std::size_t k = 0; k < tap.weights.size(); ++k) {
+            sources.push_back(acrossRow(tap.first + static_cast<int>(k)));
+        }
         for (int x = 0; x < width; ++x) {
             std::array<float, 4> sum{};
             for (std::size_t k = 0; k < tap.weights.size(); ++k) {
-                const auto& in = rows[(static_cast<std::size_t>(tap.first) + k) * width + x];
-                for (std::size_t c = 0; c < 4; ++c) sum[c] += tap.weights[k] * in[c];
+                for (std::size_t c = 0; c < 4; ++c) sum[c] += tap.weights[k] * sources[k][x][c];
             }
             std::uint32_t pixel = 0;
             const float alpha = std::clamp(sum[3], 0.0f, 255.0f);
