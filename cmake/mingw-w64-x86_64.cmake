@@ -20,7 +20,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The runtimes (libgcc, libstdc++, winpthread) are linked in, so a program needs no DLL beside it
 # and imports only what Windows itself has.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--gc-sections")
+
+# Each function and object in a section of its own, so that the linker leaves out what nothing
+# calls, of the program and of the runtimes linked in.
+set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
 
 # Debian installs the 64-bit loader outside PATH; called directly, it does not warn that the
 # 32-bit half of Wine is missing.

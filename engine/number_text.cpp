@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "engine/big_integer.h"
 #include "engine/decimal_view.h"
 
 namespace velmora {
 
 namespace {
+
+using boost::multiprecision::cpp_int;
 
 // Every power of ten up to 10^22 is exact in a double.
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -56,6 +60,43 @@ std::optional<std::uint64_t> RoundScaled(double a, std::size_t places) {
     return side >= 0.0 ? whole + 1 : whole;
 }
 
+// The digits of round(a * 10^places), half away from zero, in exact integers: a double is
+// m * 2^e with an integer m of at most 53 bits, so the product is an integer shifted by e.
+// (Printing the exact binary expansion instead would link the C++ library's tables for every
+// precision, 0.17 MB in a statically linked program.)
+std::string RoundScaledExactly(double a, std::size_t places) {
+    int exponent = 0;
+    const double fraction = std::frexp(a, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    exponent -= 53;
+    cpp_int scaled = cpp_int(mantissa) * pow(cpp_int(10), static_cast<unsigned>(places));
+    if (exponent >= 0) {
+        scaled <<= static_cast<unsigned>(exponent);
+    } else {
+        const auto shift = static_cast<unsigned>(-exponent);
+        const bool half = bit_test(scaled, shift - 1);  // the first bit cut off is worth 1/2
+        scaled >>= shift;
+        if (half) ++scaled;
+    }
+    // In decimal through chunks of nineteen digits: cpp_int's own str() would link the C++
+    // library's stream and locale machinery.
+    constexpr std::uint64_t kChunk = 10'000'000'000'000'000'000u;
+    std::vector<std::uint64_t> chunks;
+    while (scaled >= kChunk) {
+        cpp_int quotient;
+        cpp_int remainder;
+        divide_qr(scaled, cpp_int(kChunk), quotient, remainder);
+        chunks.push_back(static_cast<std::uint64_t>(remainder));
+        scaled = std::move(quotient);
+    }
+    std::string text = std::to_string(static_cast<std::uint64_t>(scaled));
+    for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk) {
+        const std::string part = std::to_string(*chunk);
+        text.append(19 - part.size(), '0').append(part);
+    }
+    return text;
+}
+
 }  // namespace
 
 double Val(std::string_view text) {
@@ -82,9 +123,7 @@ std::string Format(double value, std::string_view mask) {
 
     if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
 
-    // A double's exact expansion ends within 1074 decimals; places beyond that are zeros.
-    constexpr std::size_t kMaxPrecision = 1074;
-    std::array<char, 309 + 1 + kMaxPrecision + 1> buffer;
+    std::array<char, 32> buffer;
     std::string_view intDigits;
     std::string_view fracDigits;
     std::string rounded;
@@ -101,34 +140,12 @@ std::string Format(double value, std::string_view mask) {
         fracDigits = std::string_view(last - places, places);
         nonZero = *units != 0;
     } else {
-        // Every decimal of the exact binary value, then rounded half away from zero by hand: the
-        // digits cut off are at least half a unit exactly when the first of them is 5 or more.
-        const auto result =
-            std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                          std::chars_format::fixed, static_cast<int>(kMaxPrecision));
-        const std::string_view digits(buffer.data(),
-                                      static_cast<std::size_t>(result.ptr - buffer.data()));
-        const std::size_t dot = digits.find('.');
-        const std::string_view whole = digits.substr(0, dot);
-        const std::string_view fraction = digits.substr(dot + 1);
-        const std::size_t kept = std::min(places, fraction.size());
-        rounded.reserve(whole.size() + 1 + kept);
-        rounded = whole;
-        rounded += fraction.substr(0, kept);
-        if (kept < fraction.size() && fraction[kept] >= '5') {
-            std::size_t i = rounded.size();
-            while (i > 0 && rounded[i - 1] == '9') rounded[--i] = '0';
-            if (i > 0) {
-                ++rounded[i - 1];
-            } else {
-                rounded.insert(rounded.begin(), '1');
-            }
-        }
-        const std::size_t intCount = rounded.size() - kept;
+        rounded = RoundScaledExactly(magnitude, places);
+        nonZero = rounded != "0";
+        if (rounded.size() < places) rounded.insert(0, places - rounded.size(), '0');
+        const std::size_t intCount = rounded.size() - places;
         intDigits = std::string_view(rounded).substr(0, intCount);
         fracDigits = std::string_view(rounded).substr(intCount);
-        nonZero = rounded.find_first_of("123456789") != std::string::npos;
-        if (intDigits == "0") intDigits = {};
     }
 
     std::size_t fracShown = places;

@@ -31,10 +31,13 @@ std::string& ProgramName() {
 
 }  // namespace
 
-void NoDisplay(std::string_view detail) {
-    std::fprintf(stderr, "%s: no display could be opened (%.*s)\n", ProgramName().c_str(),
-                 static_cast<int>(detail.size()), detail.data());
+void WriteError(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stderr);
     std::fflush(stderr);
+}
+
+void NoDisplay(std::string_view detail) {
+    WriteError(ProgramName() + ": no display could be opened (" + std::string(detail) + ")");
     // Straight out: the toolkit is half set up, and nothing of the program's exists yet.
     std::_Exit(1);
 }
@@ -206,8 +209,7 @@ void ReportUnhandledError(std::string_view what) {
         std::replace(line.begin(), line.end(), '\n', ' ');
         std::replace(line.begin(), line.end(), '\r', ' ');
         const std::string name = app != nullptr ? app->Title() : "program";
-        std::fprintf(stderr, "%s: unhandled error: %s\n", name.c_str(), line.c_str());
-        std::fflush(stderr);
+        core::WriteError(name + ": unhandled error: " + line);
 
         // One box at a time: an error raised while the box is up (a repeating timer, say) is
         // counted and written to stderr only.

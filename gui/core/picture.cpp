@@ -180,8 +180,7 @@ Header ReadHeader(std::span<const unsigned char> bytes) {
 }
 
 void Report(const AppState& app, const std::string& line) {
-    std::fprintf(stderr, "%s: %s\n", app.Title().c_str(), line.c_str());
-    std::fflush(stderr);
+    WriteError(app.Title() + ": " + line);
 }
 
 // One line per file name for the whole run, so that a window built again says nothing new.

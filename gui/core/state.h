@@ -125,6 +125,10 @@ AppState& RequireApp();
 // loop ends with exit code 0.
 void CloseWindow(WindowState& window);
 
+// One line on standard error, written at once. (Through fputs: printf's formatting would bring
+// its floating-point code into a statically linked program for a few %s.)
+void WriteError(const std::string& line);
+
 struct Access {
     static AppState& Of(const Application& app) { return *app.state_; }
     static WindowState& Of(const Window& window) { return *window.state_; }
