@@ -80,6 +80,8 @@ DWORD LabelAlignment(Alignment alignment) {
     return SS_LEFT;
 }
 
+}  // namespace
+
 core::MouseButton ButtonOf(UINT message) {
     switch (message) {
         case WM_RBUTTONDOWN:
@@ -90,8 +92,6 @@ core::MouseButton ButtonOf(UINT message) {
             return core::MouseButton::Primary;
     }
 }
-
-}  // namespace
 
 Win32Control::Win32Control(Win32Window& window, core::ControlState& state)
     : window_(window), state_(state) {

@@ -47,6 +47,8 @@ core::KeyEvent CharacterKey(std::wstring_view characters);
 // queue so that the key reaches the layer once, whole. dead is set for a dead key (an accent that
 // waits for its letter), whose WM_DEADCHAR is returned.
 std::wstring TakeCharacters(HWND hwnd, bool& dead);
+// The button of a WM_xBUTTONDOWN.
+core::MouseButton ButtonOf(UINT message);
 // F10 alone, which Windows sends as a system key: the layer's key that opens the menu bar.
 bool IsMenuBarKey(WPARAM virtualKey);
 

@@ -17,17 +17,6 @@ namespace {
 constexpr UINT kFirstCommand = 100;
 constexpr UINT kFirstAccelerator = 20000;
 
-core::MouseButton ButtonOf(UINT message) {
-    switch (message) {
-        case WM_RBUTTONDOWN:
-            return core::MouseButton::Secondary;
-        case WM_MBUTTONDOWN:
-            return core::MouseButton::Middle;
-        default:
-            return core::MouseButton::Primary;
-    }
-}
-
 }  // namespace
 
 Win32Window::Win32Window(Win32App& app, core::WindowState& state) : app_(app), state_(state) {
