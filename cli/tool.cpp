@@ -207,13 +207,16 @@ int CorrectTable(const Settings& settings, const Console& io) {
     std::ifstream file;
     std::uint64_t size = 0;
     if (!standardInput) {
-        file.open(std::filesystem::path(settings.table), std::ios::binary);
+        // The name is UTF-8 on every platform (on Windows the command line is read as UTF-16).
+        const std::filesystem::path path(
+            std::u8string(settings.table.begin(), settings.table.end()));
+        file.open(path, std::ios::binary);
         if (!file) {
             io.err << kName << ": cannot open " << settings.table << '\n';
             return 2;
         }
         std::error_code ignored;
-        size = std::filesystem::file_size(settings.table, ignored);
+        size = std::filesystem::file_size(path, ignored);
         if (ignored) size = 0;
     }
     std::istream& in = standardInput ? io.in : file;

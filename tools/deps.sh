@@ -5,9 +5,10 @@
 #   fuzz:    clang with libFuzzer and the sanitizer runtimes
 #   package: CPack's Debian package with its dependencies found by dpkg-shlibdeps, and lintian
 #   desktop: a virtual X display with a window manager, for running without a display
-#   windows: the mingw-w64 cross compiler (posix threads), GoogleTest's sources, Wine and its
-#            fonts, NSIS and icoutils, python3-pefile, zip, and a virtual display with a window
-#            manager and a screenshot tool for what must reach a screen
+#   windows: CMake, the mingw-w64 cross compiler (posix threads), Boost's, CLI11's and GoogleTest's
+#            sources, libcsv's Debian source (into build/deps/libcsv), Wine and its fonts, NSIS and
+#            icoutils, python3-pefile, zip, and a virtual display with a window manager and a
+#            screenshot tool for what must reach a screen
 #   xchecks: what tests/app/x11/check_real_x.py needs besides the desktop group
 set -euo pipefail
 
@@ -16,7 +17,7 @@ declare -A groups=(
     [fuzz]="clang libclang-rt-14-dev"
     [package]="dpkg-dev file lintian"
     [desktop]="xvfb xauth xdotool x11-utils imagemagick openbox"
-    [windows]="g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis icoutils python3 python3-pefile zip unzip xvfb xauth xdotool x11-utils openbox imagemagick"
+    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix libboost-dev libboost-math-dev libcli11-dev dpkg-dev googletest wine wine64 fonts-wine nsis icoutils python3 python3-pefile zip unzip xvfb xauth xdotool x11-utils openbox imagemagick"
     [xchecks]="x11-xkb-utils x11-xserver-utils xclip xtrace dbus at-spi2-core python3-xlib python3-pil python3-pyatspi"
 )
 
@@ -28,13 +29,20 @@ for group in "$@"; do
         [[ "$status" == "install ok installed" ]] || wanted+=("$pkg")
     done
 done
-((${#wanted[@]})) || exit 0
 
-sudo=""
-if [[ $(id -u) -ne 0 ]]; then
-    command -v sudo >/dev/null || { echo "deps.sh: need root or sudo to install: ${wanted[*]}" >&2; exit 1; }
-    sudo="sudo"
+if ((${#wanted[@]})); then
+    sudo=""
+    if [[ $(id -u) -ne 0 ]]; then
+        command -v sudo >/dev/null || { echo "deps.sh: need root or sudo to install: ${wanted[*]}" >&2; exit 1; }
+        sudo="sudo"
+    fi
+    echo "Installing: ${wanted[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
 fi
-echo "Installing: ${wanted[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
+
+# Debian builds libcsv for the build machine only; velmora-correct.exe compiles it from its source.
+if [[ " $* " == *" windows "* ]]; then
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    bash "$root/tools/debian-source.sh" libcsv "$root/build/deps/libcsv"
+fi

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,6 +156,19 @@ TEST(Tool, NamesTheFirstTenFailedRowsThenCountsTheRest) {
     EXPECT_EQ(said[9], "velmora-correct: line 11: " + std::string(RuleMessage(6)));
     EXPECT_EQ(said[10], "velmora-correct: 15 more rows failed; the error column gives each reason");
     EXPECT_EQ(said[11], "velmora-correct: 25 rows read, 0 corrected, 25 failed");
+}
+
+TEST(Tool, ReadsATableWhoseNameIsNotAscii) {
+    // The name as the tool gets it, in UTF-8, and as the file system spells it.
+    const std::string name = "\xc3\xa9tudes-\xe6\x95\xb0\xe6\x8d\xae.csv";  // "études-数据.csv"
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / std::u8string(name.begin(), name.end());
+    std::ofstream(path, std::ios::binary) << "id,S,s,r\nA,13,9,.44\n";
+    const std::u8string spelt = path.u8string();
+    const Outcome outcome = RunWith({"--csv", std::string(spelt.begin(), spelt.end()), "-q"});
+    std::filesystem::remove(path);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "id,S,s,r,R,error\nA,13,9,.44,0.5776987997673668,\n");
 }
 
 }  // namespace

@@ -15,6 +15,10 @@
   awareness;
 - every resource in language 1033 (U.S. English).
 
+With --console-tool, a console tool that ships beside the program (velmora-correct.exe): a
+64-bit x86-64 program of the console subsystem that imports only those DLLs; its resources are
+not checked.
+
 Prints what it found and one line per failed check; exits 1 if any check fails.
 """
 
@@ -104,13 +108,12 @@ def resources(pe):
     return found
 
 
-def check_image(check, pe):
+def check_image(check, pe, subsystem="IMAGE_SUBSYSTEM_WINDOWS_GUI"):
     check.equal("machine", hex(pe.FILE_HEADER.Machine),
                 hex(pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"]))
     check.equal("optional header", hex(pe.OPTIONAL_HEADER.Magic),
                 hex(pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS))
-    check.equal("subsystem", pe.OPTIONAL_HEADER.Subsystem,
-                pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"])
+    check.equal("subsystem", pe.OPTIONAL_HEADER.Subsystem, pefile.SUBSYSTEM_TYPE[subsystem])
 
 
 def imported_dlls(pe):
@@ -287,6 +290,10 @@ def run_checks(pe, args):
     check = Checker()
     dlls = imported_dlls(pe)
     found = resources(pe)
+    if args.console_tool:
+        check_image(check, pe, "IMAGE_SUBSYSTEM_WINDOWS_CUI")
+        check_imports(check, dlls)
+        return check.failures, describe(pe, dlls, found)
     check_image(check, pe)
     check_imports(check, dlls)
     check_languages(check, found)
@@ -304,6 +311,8 @@ def parse_arguments(argv=None):
     parser.add_argument("--product", default="Velmora")
     parser.add_argument("--version", default="2.0.0.0", help="major.minor.bug.non-release")
     parser.add_argument("--release", default="Final")
+    parser.add_argument("--console-tool", action="store_true",
+                        help="check a console tool: its image and imports only")
     args = parser.parse_args(argv)
     if len(args.version.split(".")) != 4 or not all(p.isdigit() for p in args.version.split(".")):
         parser.error(f"--version {args.version!r} is not four numbers")
