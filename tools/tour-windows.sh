@@ -6,8 +6,9 @@
 #
 #   bash tools/tour-windows.sh [-d DPI]... [EXE [FOLDER]]
 #
-# EXE defaults to build/windows/bin/Velmora.exe, FOLDER to build/windows/tour; each -d replaces
-# the two scales with the ones given.
+# EXE defaults to build/windows/bin/Velmora.exe, built first (with the packages it needs) when it
+# is not there yet; FOLDER defaults to build/windows/tour; each -d replaces the two scales with the
+# ones given.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,11 +16,16 @@ scales=()
 while getopts "d:h" opt; do
     case $opt in
         d) scales+=("$OPTARG") ;;
-        *) sed -n '2,10p' "$0" >&2; exit 2 ;;
+        *) sed -n '2,11p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
 ((${#scales[@]})) || scales=(96 192)
+if [[ -z ${1:-} && ! -f $root/build/windows/bin/Velmora.exe ]]; then
+    bash "$root/tools/deps.sh" windows
+    (cd "$root" && cmake --preset windows >/dev/null &&
+        cmake --build --preset windows -j"$(nproc)" --target Velmora)
+fi
 exe=$(realpath "${1:-$root/build/windows/bin/Velmora.exe}")
 shots=$(realpath -m "${2:-$root/build/windows/tour}")
 [[ -f $exe ]] || { echo "tour-windows.sh: $exe is missing; build it first" >&2; exit 1; }
