@@ -89,7 +89,11 @@ inline Quad Root(const Fraction& f) {
         q *= 2;
         --e;
     }
-    return Scale(Sqrt(q), static_cast<int>(e / 2));
+    const Quad root = Scale(Sqrt(q), static_cast<int>(e / 2));
+    // The root of a fraction below 1 is below 1, if only by far less than binary128 resolves
+    // (R for |r| < 1 and S far above s): kept in the binade below 1, where the ulp is 2^-53.
+    if (root >= 1 && f.num < f.den) return 1 - Quad(0x1p-113);
+    return root;
 }
 
 // R rounded to four decimals, halves away from zero, as ".0000" shows it: k = floor(10^4 R + 1/2)
