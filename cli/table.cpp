@@ -86,6 +86,15 @@ struct QuoteBytes {
     }
 };
 
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 // Quotes only where the cell needs them, doubling any quote inside.
 void AppendCell(std::string& out, std::string_view text, const QuoteBytes& special) {
     bool quote = false;
@@ -94,12 +103,7 @@ void AppendCell(std::string& out, std::string_view text, const QuoteBytes& speci
         out += text;
         return;
     }
-    out += '"';
-    for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
+    AppendQuoted(out, text);
 }
 
 std::string LinePrefix(std::uint64_t line) {
@@ -338,6 +342,12 @@ void TableCorrector::ReadHeader() {
 
     for (std::size_t i = 0; i < width_; ++i) {
         if (i > 0) out_ += options_.separator;
+        // A first cell that starts with a byte-order mark's bytes (after blank lines, which the
+        // output leaves out) would open the output and be read back as a mark, losing them.
+        if (out_.empty() && FieldText(i).starts_with(kByteOrderMark)) {
+            AppendQuoted(out_, FieldText(i));
+            continue;
+        }
         AppendCell(out_, FieldText(i), QuoteBytes(options_.separator));
     }
     for (const std::string_view added : kAddedNames) {

@@ -82,6 +82,14 @@ TEST(TableCorrector, KeepsByteOrderMarkLineEndsAndSeparator) {
               "\xEF\xBB\xBFstudy;u;r;n;R;R_lower;R_upper;error\r\n"
               "\"A;B\";0.6923;.44;120;.5777;.3922;.7115;\r\n"
               "C;1;.6;100;.6000;.4575;.7125;\r\n");
+
+    // Without a mark, a first cell that starts with its bytes after a blank line keeps them when
+    // the output is read back: the output cannot start with them bare.
+    const Result cell = RunEveryWay("\n\xEF\xBB\xBFid,S,s,r\nA,13,9,.44\n");
+    EXPECT_TRUE(cell.ok) << cell.error;
+    EXPECT_EQ(cell.out,
+              "\"\xEF\xBB\xBFid\",S,s,r,R,error\n"
+              "A,13,9,.44,0.5776987997673668,\n");
 }
 
 TEST(TableCorrector, FailedRowsKeepTheirPlaceWithTheReason) {
