@@ -13,6 +13,11 @@ namespace velmora {
 __extension__ typedef __int128 Wide;
 __extension__ typedef unsigned __int128 UnsignedWide;
 
+// Every power of ten up to 10^22 is exact in a double.
+inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A decimal exactly as written, borrowed from a text or a Decimal: (-1)^negative x the integer of
 // the digits head then tail x 10^exponent. The digits have no leading or trailing zeros (so no
 // digits at all stand for zero); a text's point may fall between head and tail.

@@ -28,10 +28,6 @@ namespace {
 
 using boost::multiprecision::cpp_int;
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // Both approximations of |R| below are within 32 u^2 = 2^-101 of it, relative (the chains of
 // double-double steps add up to that); every decision allows 2^-96.
 constexpr double kEta = 0x1p-96;

@@ -13,6 +13,7 @@
 
 #include "engine/big_integer.h"
 #include "engine/decimal_view.h"
+#include "engine/double_double.h"
 
 namespace velmora {
 
@@ -20,34 +21,11 @@ namespace {
 
 using boost::multiprecision::cpp_int;
 
-// Every power of ten up to 10^22 is exact in a double.
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// a * b == hi + lo exactly (Dekker) while nothing overflows or underflows; the splitting needs
-// round-to-nearest doubles without contraction.
-struct Product {
-    double hi;
-    double lo;
-};
-
-Product ExactProduct(double a, double b) {
-    const double p = a * b;
-    const double ta = 134217729.0 * a;
-    const double ah = ta - (ta - a);
-    const double al = a - ah;
-    const double tb = 134217729.0 * b;
-    const double bh = tb - (tb - b);
-    const double bl = b - bh;
-    return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
-
 // round(a * 10^places), half away from zero, from the exact product; nullopt where the quick way
 // does not apply (a * 10^places at or above 2^52).
 std::optional<std::uint64_t> RoundScaled(double a, std::size_t places) {
     if (places >= std::size(kPowersOfTen)) return std::nullopt;
-    const Product y = ExactProduct(a, kPowersOfTen[places]);
+    const DD y = TwoProd(a, kPowersOfTen[places]);
     if (!(y.hi < 0x1p52)) return std::nullopt;
     if (y.hi < 0.25) return 0;  // the product is below 1/2 whatever its low part
     const auto whole = static_cast<std::uint64_t>(y.hi);
