@@ -59,28 +59,17 @@ bool HasMaskForm(std::string_view text) {
     return !(minus && text == ".0000");
 }
 
-// The correction step by step on the doubles, as the engine keeps it where it is close enough.
-double LiteralOrder(double S, double s, double r) {
-    const double k = S / s;
-    const double n = r * k;
-    const double r2 = r * r;
-    return n / std::sqrt((1.0 - r2) + r2 * ((S * S) / (s * s)));
-}
-
 // The text is the exact R of the texts as typed, rounded to four decimals, halves away from zero;
 // the value is the literal order where it lies within 4 ulp of R, else the double nearest R.
 void CheckAgainstExact(const std::string& rxx, const std::string& ryy, const std::string& rxy,
                        const velmora::CorrectionOutcome& outcome) {
     namespace test = velmora::test;
-    const test::SignedFraction t = test::ReadFraction(rxy);
-    test::Fraction magnitude = t.magnitude;
-    if (test::Compare(magnitude, {1, 1}) > 0) magnitude = {1, 1};
-    const test::Fraction R2 = test::SquaredCorrection(test::ReadFraction(rxx).magnitude,
-                                                      test::ReadFraction(ryy).magnitude, magnitude);
-    Require(outcome.text == test::ExactDisplay(t.negative, R2));
+    const test::ExactOfTexts R = test::ExactCorrectionOf(rxx, ryy, rxy);
+    Require(outcome.text == R.text);
 
-    const test::Quad exact = t.negative ? -test::Root(R2) : test::Root(R2);
-    const double literal = LiteralOrder(velmora::Val(rxx), velmora::Val(ryy), velmora::Val(rxy));
+    const test::Quad exact = R.value;
+    const double literal =
+        test::LiteralOrder(velmora::Val(rxx), velmora::Val(ryy), velmora::Val(rxy));
     const double literalError = std::isfinite(literal) ? test::UlpError(literal, exact) : HUGE_VAL;
     const bool isLiteral =
         std::bit_cast<std::uint64_t>(literal) == std::bit_cast<std::uint64_t>(outcome.value);

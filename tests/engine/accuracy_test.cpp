@@ -18,20 +18,26 @@ namespace {
 
 using test::Quad;
 
-// The correction's steps exactly as written, for the bit-for-bit comparison.
-double LiteralOrder(double S, double s, double r) {
-    const double k = S / s;
-    const double n = r * k;
-    const double r2 = r * r;
-    const double a = 1.0 - r2;
-    const double q = (S * S) / (s * s);
-    const double b = r2 * q;
-    return n / std::sqrt(a + b);
-}
+using test::LiteralOrder;
+
+// A wrong result reported with its inputs; Fail answers false once enough have been reported.
+class FailureLog {
+  protected:
+    bool Fail(const std::string& context, double value, Quad exact, const std::string& what) {
+        ADD_FAILURE() << what << ": " << context << " gave " << std::setprecision(17) << value
+                      << " (hex " << std::hexfloat << value << std::defaultfloat << "), exact "
+                      << static_cast<double>(exact) << ", " << test::UlpError(value, exact)
+                      << " ulp away";
+        return ++failures_ < 10;
+    }
+
+  private:
+    int failures_ = 0;
+};
 
 // CorrectValidity on doubles against binary128: within 4 ulp, and the literal order kept wherever
 // it lies within 4 ulp of the exact value of the doubles.
-class Checker {
+class Checker : FailureLog {
   public:
     // Returns false once enough failures have been reported.
     bool Check(double S, double s, double r, double value, const std::string& context) {
@@ -54,23 +60,14 @@ class Checker {
     int mended() const { return mended_; }
 
   private:
-    bool Fail(const std::string& context, double value, Quad exact, const std::string& what) {
-        ADD_FAILURE() << what << ": " << context << " gave " << std::setprecision(17) << value
-                      << " (hex " << std::hexfloat << value << std::defaultfloat << "), exact "
-                      << static_cast<double>(exact) << ", " << test::UlpError(value, exact)
-                      << " ulp away";
-        return ++failures_ < 10;
-    }
-
     int mended_ = 0;
-    int failures_ = 0;
 };
 
 // EvaluateCorrection against the exact correction of the texts as typed: the text always equal to
 // the exact R rounded to four decimals, halves away from zero; the value the literal order on
 // Val's doubles, bit for bit, where that lies within 4 ulp of the exact R, else the double
 // nearest it.
-class ExactChecker {
+class ExactChecker : FailureLog {
   public:
     // Returns false once enough failures have been reported.
     bool Check(const std::string& S, const std::string& s, const std::string& r) {
@@ -79,17 +76,11 @@ class ExactChecker {
         ++checked_;
         const std::string context =
             "'" + S.substr(0, 80) + "' '" + s.substr(0, 80) + "' '" + r.substr(0, 80) + "'";
-        const test::SignedFraction t = test::ReadFraction(r);
-        // Rules 4 to 6 passed on the doubles; an r beyond 1 whose double is 1 counts as 1.
-        test::Fraction magnitude = t.magnitude;
-        if (test::Compare(magnitude, {1, 1}) > 0) magnitude = {1, 1};
-        const test::Fraction R2 = test::SquaredCorrection(
-            test::ReadFraction(S).magnitude, test::ReadFraction(s).magnitude, magnitude);
-        const std::string text = test::ExactDisplay(t.negative, R2);
-        const Quad exact = t.negative ? -test::Root(R2) : test::Root(R2);
-        if (outcome.text != text) {
+        const test::ExactOfTexts R = test::ExactCorrectionOf(S, s, r);
+        const Quad exact = R.value;
+        if (outcome.text != R.text) {
             return Fail(context, outcome.value, exact,
-                        "text '" + outcome.text + "', exact " + text);
+                        "text '" + outcome.text + "', exact " + R.text);
         }
 
         const double literal = LiteralOrder(Val(S), Val(s), Val(r));
@@ -99,7 +90,7 @@ class ExactChecker {
             std::bit_cast<std::uint64_t>(literal) == std::bit_cast<std::uint64_t>(outcome.value);
         const bool isNearest = std::isfinite(outcome.value) &&
                                test::UlpError(outcome.value, exact) <= 0.5 + 1e-9 &&
-                               (outcome.value == 0 || std::signbit(outcome.value) == t.negative);
+                               (outcome.value == 0 || std::signbit(outcome.value) == R.negative);
         if (literalError < 4.0 - 1e-9 && !isLiteral) {
             return Fail(context, outcome.value, exact, "the literal order was within 4 ulp");
         }
@@ -130,18 +121,9 @@ class ExactChecker {
     int disagreeing() const { return disagreeing_; }
 
   private:
-    bool Fail(const std::string& context, double value, Quad exact, const std::string& what) {
-        ADD_FAILURE() << what << ": " << context << " gave " << std::setprecision(17) << value
-                      << " (hex " << std::hexfloat << value << std::defaultfloat << "), exact "
-                      << static_cast<double>(exact) << ", " << test::UlpError(value, exact)
-                      << " ulp away";
-        return ++failures_ < 10;
-    }
-
     int checked_ = 0;
     int mended_ = 0;
     int disagreeing_ = 0;
-    int failures_ = 0;
 };
 
 std::string Digits(std::mt19937_64& rng, int count) {

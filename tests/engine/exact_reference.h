@@ -112,4 +112,22 @@ inline std::string ExactDisplay(bool negative, const Fraction& R2) {
     return Display(static_cast<std::uint64_t>((m + 1) / 2), negative);
 }
 
+// The correction of three texts as typed: the sign, its shown text and R in binary128. The rules
+// pass on the doubles, so an r beyond 1 whose double is 1 counts as 1.
+struct ExactOfTexts {
+    bool negative = false;
+    std::string text;
+    Quad value = 0;
+};
+
+inline ExactOfTexts ExactCorrectionOf(std::string_view S, std::string_view s, std::string_view r) {
+    const SignedFraction t = ReadFraction(r);
+    Fraction magnitude = t.magnitude;
+    if (Compare(magnitude, {1, 1}) > 0) magnitude = {1, 1};
+    const Fraction R2 =
+        SquaredCorrection(ReadFraction(S).magnitude, ReadFraction(s).magnitude, magnitude);
+    const Quad root = Root(R2);
+    return {t.negative, ExactDisplay(t.negative, R2), t.negative ? -root : root};
+}
+
 }  // namespace velmora::test

@@ -18,6 +18,17 @@ inline Quad Abs(Quad x) {
     return x < 0 ? -x : x;
 }
 
+// The correction's steps exactly as written, for the bit-for-bit comparisons.
+inline double LiteralOrder(double S, double s, double r) {
+    const double k = S / s;
+    const double n = r * k;
+    const double r2 = r * r;
+    const double a = 1.0 - r2;
+    const double q = (S * S) / (s * s);
+    const double b = r2 * q;
+    return n / std::sqrt(a + b);
+}
+
 // floor(log2 |x|) for a normal non-zero x.
 inline int Exponent(Quad x) {
     return static_cast<int>((std::bit_cast<U128>(x) >> 112) & 0x7FFF) - 16383;
