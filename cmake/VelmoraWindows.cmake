@@ -16,11 +16,18 @@ function(velmora_win32_program target)
     target_link_libraries(${target} PRIVATE velmora_win32_api velmora_windows_resources)
 endfunction()
 
-# Boost is used header-only (Boost.Multiprecision, Boost.Math), so the build machine's headers
-# serve the cross build too: through a folder that holds nothing but boost/, so that no other
-# header of the build machine comes into view.
+# The build machine's header-only libraries (Boost.Multiprecision and Boost.Math, CLI11) serve the
+# cross build too: each through a folder that holds nothing but its own header folder, so that no
+# other header of the build machine comes into view. Sets <out> to that folder.
+#   velmora_host_headers(<header folder under /usr/include> <out>)
+function(velmora_host_headers name out)
+    set(folder ${CMAKE_BINARY_DIR}/host-${name})
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK /usr/include/${name} ${folder}/${name} SYMBOLIC)
+    set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
 if(CMAKE_CROSSCOMPILING AND NOT Boost_INCLUDE_DIR AND EXISTS /usr/include/boost/version.hpp)
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/host-boost)
-    file(CREATE_LINK /usr/include/boost ${CMAKE_BINARY_DIR}/host-boost/boost SYMBOLIC)
-    set(Boost_INCLUDE_DIR ${CMAKE_BINARY_DIR}/host-boost CACHE PATH "Boost's headers" FORCE)
+    velmora_host_headers(boost folder)
+    set(Boost_INCLUDE_DIR ${folder} CACHE PATH "Boost's headers" FORCE)
 endif()
