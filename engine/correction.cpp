@@ -99,9 +99,9 @@ CorrectionOutcome Correct(const DecimalView& S, const DecimalView& s, const Deci
 
 // The literal order loses accuracy in two places: S^2 and s^2 overflow or underflow for extreme
 // inputs, and 1 - r^2 cancels when |r| is close to 1 while S/s is small. Its result is kept bit
-// for bit whenever it lies within 4 ulp of the exact value; otherwise the exact value, found with
-// about 100 bits and with the exponents of S, s and r held apart so nothing overflows, is
-// returned rounded to double.
+// for bit whenever it lies within 4 ulp of the exact value and no further from 0 than 1, which a
+// correlation never is; otherwise the exact value, found with about 100 bits and with the
+// exponents of S, s and r held apart so nothing overflows, is returned rounded to double.
 //
 // With t = |r| and mantissas in [1, 2): S = Sm 2^eS, s = sm 2^es, t = tm 2^et, m = et + eS - es,
 //   R = sign(r) V 2^m,  V = P / sqrt(Q + P^2 4^m),  P = tm Sm,  Q = sm^2 (1 - t^2).
@@ -117,7 +117,7 @@ double CorrectValidity(double S, double s, double r) {
     if (t == 0.0) return std::fabs(literal) <= 4 * kTiny ? literal : r;
     if (t == 1.0) {
         // The exact value is sign(r); ulp(1) is 2^-52.
-        return signedLiteral >= 1.0 - 0x1p-50 && signedLiteral <= 1.0 + 0x1p-50 ? literal : sign;
+        return signedLiteral >= 1.0 - 0x1p-50 && signedLiteral <= 1.0 ? literal : sign;
     }
 
     const Decomposed Sd = Decompose(S);
@@ -128,7 +128,7 @@ double CorrectValidity(double S, double s, double r) {
     if (m >= 60) {
         // P^2 4^m exceeds Q by more than 2^118: the exact value is sign(r)(1 - e), 0 < e < 2^-118,
         // whose ulp is 2^-53.
-        return signedLiteral >= 1.0 - 0x1p-51 && signedLiteral <= 1.0 + 0x1p-52 ? literal : sign;
+        return signedLiteral >= 1.0 - 0x1p-51 && signedLiteral <= 1.0 ? literal : sign;
     }
     if (m < -1200) {
         // The exact value is sign(r) e with 0 < e < 2^-1100, far below the smallest subnormal.
@@ -156,7 +156,7 @@ double CorrectValidity(double S, double s, double r) {
     // Compared in units of 2^m, where the scaling of the literal is exact. The margin of 2^-95
     // relative covers the error of V, so a literal right at the limit is kept.
     const double difference = (Scale(signedLiteral, -m) - V.hi) - V.lo;
-    if (std::fabs(difference) <= bound + V.hi * 0x1p-95) return literal;
+    if (std::fabs(difference) <= bound + V.hi * 0x1p-95 && signedLiteral <= 1.0) return literal;
     return sign * Scale(V.hi, m);
 }
 

@@ -26,9 +26,9 @@ std::string_view RuleMessage(int rule);
 // the doubles Val gives; R is that of the numbers exactly as typed (Decimal, as ReadDecimal reads
 // them). text is R rounded to four decimals, halves away from zero, through the ".0000" mask, so
 // every digit shown can be checked by hand. value is the formula taken step by step on the
-// doubles (CorrectValidity's literal order), bit for bit, wherever that lies within 4 ulp of R,
-// else the double nearest R; the two agree but where R lies within a few ulp of a rounding
-// boundary. An r text beyond +-1 whose double is exactly +-1 counts as +-1.
+// doubles (CorrectValidity's literal order), bit for bit, wherever that lies within 4 ulp of R and
+// within [-1, 1], else the double nearest R; the two agree but where R lies within a few ulp of a
+// rounding boundary. An r text beyond +-1 whose double is exactly +-1 counts as +-1.
 CorrectionOutcome EvaluateCorrection(std::string_view rxxText, std::string_view ryyText,
                                      std::string_view rxyText);
 
@@ -39,7 +39,8 @@ CorrectionOutcome EvaluateCorrection(std::string_view rxxText, std::string_view 
 CorrectionOutcome CorrectNumbers(const Decimal& S, const Decimal& s, const Decimal& r);
 
 // R = r(S/s) / sqrt(1 - r^2 + r^2 S^2/s^2), for S > 0, s > 0, -1 <= r <= 1: the literal order
-// where it lies within 4 ulp of the exact R of these doubles, else that R rounded to double.
+// where it lies within 4 ulp of the exact R of these doubles and within [-1, 1], else that R
+// rounded to double.
 double CorrectValidity(double S, double s, double r);
 
 // R through the ".0000" mask: its exact binary value rounded to four decimals, halves away from

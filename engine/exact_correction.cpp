@@ -349,7 +349,7 @@ class Decider {
     }
 
     // The double for |R|: L (the literal with r's sign taken off) where it lies within 4 ulp of
-    // |R|, else the double nearest |R|; nullopt stands for L.
+    // |R| and no further from 0 than 1, else the double nearest |R|; nullopt stands for L.
     std::optional<double> Value(const Approx& R, double L) {
         // floor(log2 |R|), which the approximation gives unless |R| lies that close to a power of
         // two 2^P; then it is P - 1 or P. |R| < 1 rules out 0.
@@ -375,6 +375,8 @@ class Decider {
                 verdict = Within(scaled, L, q);
             }
         }
+        // A correlation is never beyond 1 in magnitude, however close the literal is.
+        if (L > 1.0) return Nearest(scaled, q);
         if (verdict == Verdict::kUnsure) {
             const Dyadic low = Shifted(L, -1, q + 2);
             const Dyadic high = Shifted(L, 1, q + 2);
@@ -459,7 +461,7 @@ ExactCorrection CorrectExactly(const DecimalView& S, const DecimalView& s, const
         // t = 1 exactly, or beyond it by less than its double shows: R = 1, whose ulp is 2^-52.
         units = 10000;
         magnitude = 1.0;
-        keep = L >= 1.0 - 0x1p-50 && L <= 1.0 + 0x1p-50;
+        keep = L >= 1.0 - 0x1p-50 && L <= 1.0;
     } else {
         std::optional<Approx> R = Quick(t, S, s);
         const Regime regime = R ? Regime::kBetween : Classify(t, S, s);
@@ -473,7 +475,7 @@ ExactCorrection CorrectExactly(const DecimalView& S, const DecimalView& s, const
                 // 1 - 10^-200 < |R| < 1, where the ulp is 2^-53 and the nearest double is 1.
                 units = 10000;
                 magnitude = 1.0;
-                keep = L >= 1.0 - 0x1p-51 && L <= 1.0 + 0x1p-52;
+                keep = L >= 1.0 - 0x1p-51 && L <= 1.0;
                 break;
             case Regime::kBetween: {
                 if (!R) R = decider.Exact().Approximate();

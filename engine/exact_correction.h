@@ -10,7 +10,7 @@ namespace velmora {
 // for S > 0, s > 0 and an r whose double lies in [-1, 1]. An r beyond +-1 whose double is +-1
 // (only a very long text reads so) counts as +-1.
 struct ExactCorrection {
-    double value = 0.0;  // literal where it lies within 4 ulp of R, else the double nearest R
+    double value = 0.0;  // literal where within 4 ulp of R and [-1, 1], else the double nearest R
     std::string text;    // R rounded to four decimals, half away from zero, through ".0000"
 };
 

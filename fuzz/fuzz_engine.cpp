@@ -60,7 +60,8 @@ bool HasMaskForm(std::string_view text) {
 }
 
 // The text is the exact R of the texts as typed, rounded to four decimals, halves away from zero;
-// the value is the literal order where it lies within 4 ulp of R, else the double nearest R.
+// the value is the literal order where it lies within 4 ulp of R and within [-1, 1], else the
+// double nearest R.
 void CheckAgainstExact(const std::string& rxx, const std::string& ryy, const std::string& rxy,
                        const velmora::CorrectionOutcome& outcome) {
     namespace test = velmora::test;
@@ -70,7 +71,9 @@ void CheckAgainstExact(const std::string& rxx, const std::string& ryy, const std
     const test::Quad exact = R.value;
     const double literal =
         test::LiteralOrder(velmora::Val(rxx), velmora::Val(ryy), velmora::Val(rxy));
-    const double literalError = std::isfinite(literal) ? test::UlpError(literal, exact) : HUGE_VAL;
+    const double literalError = std::isfinite(literal) && std::fabs(literal) <= 1.0
+                                    ? test::UlpError(literal, exact)
+                                    : HUGE_VAL;
     const bool isLiteral =
         std::bit_cast<std::uint64_t>(literal) == std::bit_cast<std::uint64_t>(outcome.value);
     const bool isNearest = test::UlpError(outcome.value, exact) <= 0.5 + 1e-9;
@@ -87,7 +90,7 @@ void CheckOutcome(const velmora::CorrectionOutcome& outcome) {
     }
     Require(outcome.message.empty());
     Require(std::isfinite(outcome.value));
-    Require(std::fabs(outcome.value) <= 1.0 + 8 * 0x1p-52);
+    Require(std::fabs(outcome.value) <= 1.0);
     Require(HasMaskForm(outcome.text));
 }
 

@@ -35,20 +35,22 @@ class FailureLog {
     int failures_ = 0;
 };
 
-// CorrectValidity on doubles against binary128: within 4 ulp, and the literal order kept wherever
-// it lies within 4 ulp of the exact value of the doubles.
+// CorrectValidity on doubles against binary128: within 4 ulp and never beyond 1 in magnitude, and
+// the literal order kept wherever it lies within 4 ulp of the exact value of the doubles and
+// within [-1, 1].
 class Checker : FailureLog {
   public:
     // Returns false once enough failures have been reported.
     bool Check(double S, double s, double r, double value, const std::string& context) {
         const Quad exact = test::ReferenceCorrection(S, s, r);
         const double error = test::UlpError(value, exact);
-        if (!std::isfinite(value) || error > 4.0 || std::fabs(value) > 1.0 + 0x1p-49) {
+        if (!std::isfinite(value) || error > 4.0) {
             return Fail(context, value, exact, "more than 4 ulp from the exact value");
         }
+        if (std::fabs(value) > 1.0) return Fail(context, value, exact, "beyond 1 in magnitude");
         const double literal = LiteralOrder(S, s, r);
-        const bool literalGood =
-            std::isfinite(literal) && test::UlpError(literal, exact) < 4.0 - 1e-6;
+        const bool literalGood = std::isfinite(literal) && std::fabs(literal) <= 1.0 &&
+                                 test::UlpError(literal, exact) < 4.0 - 1e-6;
         if (literalGood &&
             std::bit_cast<std::uint64_t>(literal) != std::bit_cast<std::uint64_t>(value)) {
             return Fail(context, value, exact, "the literal order was within 4 ulp but not kept");
@@ -65,8 +67,8 @@ class Checker : FailureLog {
 
 // EvaluateCorrection against the exact correction of the texts as typed: the text always equal to
 // the exact R rounded to four decimals, halves away from zero; the value the literal order on
-// Val's doubles, bit for bit, where that lies within 4 ulp of the exact R, else the double
-// nearest it.
+// Val's doubles, bit for bit, where that lies within 4 ulp of the exact R and within [-1, 1], else
+// the double nearest it.
 class ExactChecker : FailureLog {
   public:
     // Returns false once enough failures have been reported.
@@ -84,8 +86,9 @@ class ExactChecker : FailureLog {
         }
 
         const double literal = LiteralOrder(Val(S), Val(s), Val(r));
-        const double literalError =
-            std::isfinite(literal) ? test::UlpError(literal, exact) : HUGE_VAL;
+        const double literalError = std::isfinite(literal) && std::fabs(literal) <= 1.0
+                                        ? test::UlpError(literal, exact)
+                                        : HUGE_VAL;
         const bool isLiteral =
             std::bit_cast<std::uint64_t>(literal) == std::bit_cast<std::uint64_t>(outcome.value);
         const bool isNearest = std::isfinite(outcome.value) &&

@@ -73,6 +73,10 @@ const Worked kWorked[] = {
     {"25", "1", "-.05", -0.78125, "-.7813"},
     {"21", "29", ".406", 0x1.399999999999bp-2, ".3063"},
     {"7", "25", ".625", 0.21875, ".2188"},
+    // The literal order comes out at 1 + 2^-52 in magnitude, which no correlation reaches: the
+    // double nearest R, which lies just inside, is 1 itself.
+    {"42261995", "1", "-.9885189", -1.0, "-1.0000"},
+    {"89453096", "2", ".956802", 1.0, "1.0000"},
 };
 
 TEST(EvaluateCorrection, WorkedExamplesAreExact) {
@@ -290,10 +294,23 @@ TEST(CorrectValidity, ExtremeDoublesStayFiniteAndExact) {
     const struct {
         double S, s, r, R;
     } cases[] = {
-        {kMax, kMin, 0.5, 1.0},     {kMax, kMin, -1.0, -1.0}, {kMin, kMax, 0.5, 0.0},
-        {kMax, 1.0, 0.0, 0.0},      {kMax, kMin, 0.0, 0.0},   {1e200, 1.0, 1.0, 1.0},
-        {1.0, 1e200, 1.0, 1.0},     {1e-200, 1.0, 1.0, 1.0},  {3.0, 3.0, kMin, kMin},
-        {1e300, 1e300, 0.25, 0.25}, {kMin, kMin, -0.5, -0.5}, {1e-160, 1e160, 1e-5, 0.0},
+        {kMax, kMin, 0.5, 1.0},
+        {kMax, kMin, -1.0, -1.0},
+        {kMin, kMax, 0.5, 0.0},
+        {kMax, 1.0, 0.0, 0.0},
+        {kMax, kMin, 0.0, 0.0},
+        {1e200, 1.0, 1.0, 1.0},
+        {1.0, 1e200, 1.0, 1.0},
+        {1e-200, 1.0, 1.0, 1.0},
+        {3.0, 3.0, kMin, kMin},
+        {1e300, 1e300, 0.25, 0.25},
+        {kMin, kMin, -0.5, -0.5},
+        {1e-160, 1e160, 1e-5, 0.0},
+        // The literal order at 1 + 2^-52 in magnitude: R is 1, or within 2^-100 of it, inside.
+        {0x1.02593bbbf3341p+6, 0x1.3679bc049ca3cp+4, 1.0, 1.0},
+        {0x1.02593bbbf3341p+6, 0x1.3679bc049ca3cp+4, -1.0, -1.0},
+        {0x1.bab9f8602ec4ep+68, 1.0, 0x1.742f682be0342p-1, 1.0},
+        {42261995, 1, -0.9885189, -1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.S << " " << c.s << " " << c.r);
