@@ -11,6 +11,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,23 @@
 #endif
 
 namespace velmora {
+
+// 10^n exactly.
+inline boost::multiprecision::cpp_int PowerOfTen(std::uint64_t n) {
+    return boost::multiprecision::pow(boost::multiprecision::cpp_int(10), static_cast<unsigned>(n));
+}
+
+// The integer of a digit string. Its halves are joined by one multiplication, so that a long
+// string costs about as much as a multiplication of its size rather than the square of its size.
+inline boost::multiprecision::cpp_int IntegerOf(std::string_view digits) {
+    const std::size_t lead = digits.find_first_not_of('0');
+    if (lead == std::string_view::npos) return 0;
+    digits.remove_prefix(lead);  // a leading zero would make the text octal to cpp_int
+    if (digits.size() <= 2000) return boost::multiprecision::cpp_int(std::string(digits));
+    const std::size_t low = digits.size() / 2;
+    return IntegerOf(digits.substr(0, digits.size() - low)) * PowerOfTen(low) +
+           IntegerOf(digits.substr(digits.size() - low));
+}
 
 // The decimal digits of x >= 0, through chunks of nineteen digits: cpp_int's own str() would link
 // the C++ library's stream and locale machinery.

@@ -1,23 +1,19 @@
 #include "engine/confidence_level.h"
 
-#include <algorithm>
-#include <boost/math/distributions/normal.hpp>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 
+#include "engine/big_float.h"
 #include "engine/big_integer.h"
+#include "engine/normal_quantile.h"
 
 namespace velmora {
 
 namespace {
 
 using boost::multiprecision::cpp_int;
-
-cpp_int Power(unsigned base, std::int64_t exponent) {
-    return boost::multiprecision::pow(cpp_int(base), static_cast<unsigned>(exponent));
-}
 
 // floor(log10 x) + 1 for x > 0: 0 for 0.1 to 0.999..., 1 for 1 to 9.99...
 std::int64_t Magnitude(const Decimal& x) {
@@ -33,29 +29,31 @@ Decimal Normalized(const cpp_int& x, std::int64_t exponent) {
     return decimal;
 }
 
-// 100 - x exactly, for 1 <= x < 100.
-Decimal Complement(const Decimal& x) {
-    const std::int64_t exponent = std::min<std::int64_t>(x.exponent, 0);
-    return Normalized(
-        Power(10, 2 - exponent) - cpp_int(x.digits) * Power(10, x.exponent - exponent), exponent);
-}
+// Levels within 10^-300 of 0 or of 100 would take z beyond what its first guess, in doubles, can
+// reach; no interval asks for them.
+constexpr std::int64_t kClosest = -300;
 
 }  // namespace
 
 ConfidenceLevel::ConfidenceLevel() : ConfidenceLevel(Decimal{false, "95", 0}) {}
 
 ConfidenceLevel::ConfidenceLevel(Decimal percent) : percent_(std::move(percent)) {
-    const boost::math::normal_distribution<> normal;
-    if (Magnitude(percent_) >= 1) {
-        const double tail = ToDouble(Complement(percent_)) / 200.0;
-        z_ = boost::math::quantile(boost::math::complement(normal, tail));
-    } else {
-        z_ = boost::math::quantile(normal, 0.5 + ToDouble(percent_) / 200.0);
+    // z to the nearest double, and the rest: bounds tight enough that both ends round alike.
+    for (int bits = 128;; bits *= 2) {
+        const Bounds z = CriticalValueBounds(percent_, bits);
+        z_ = NearestDouble(z.lo);
+        if (z_ != NearestDouble(z.hi)) continue;
+        zRest_ = NearestDouble(Subtract(z.lo, FromDouble(z_), 2 * bits, Toward::kDown));
+        return;
     }
 }
 
 std::optional<ConfidenceLevel> ConfidenceLevel::FromPercent(const Decimal& percent) {
     if (percent.negative || percent.digits.empty() || Magnitude(percent) > 2) return std::nullopt;
+    if (Magnitude(percent) <= kClosest) return std::nullopt;
+    if (Magnitude(percent) >= 1 && Magnitude(HundredMinus(percent)) <= kClosest) {
+        return std::nullopt;  // 100 or beyond, or within 10^-300 of it
+    }
     return ConfidenceLevel(percent);
 }
 
@@ -71,7 +69,7 @@ std::optional<ConfidenceLevel> ConfidenceLevel::FromPercent(double percent) {
         digits <<= static_cast<unsigned>(exponent);
         return FromPercent(Normalized(digits, 0));
     }
-    digits *= Power(5, -exponent);
+    digits *= boost::multiprecision::pow(cpp_int(5), static_cast<unsigned>(-exponent));
     return FromPercent(Normalized(digits, exponent));
 }
 

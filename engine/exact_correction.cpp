@@ -59,10 +59,6 @@ DD Scaled(const Approx& R, std::int64_t q) {
     return {Scale(R.v.hi, R.e - q), Scale(R.v.lo, R.e - q)};
 }
 
-cpp_int PowerOfTen(Wide n) {
-    return boost::multiprecision::pow(cpp_int(10), static_cast<unsigned>(n));
-}
-
 // (x / 2^shift) truncated, below 2^111, as a double-double within 2^-104 relative.
 DD Leading(const cpp_int& x, std::int64_t shift) {
     const cpp_int y = shift >= 0 ? cpp_int(x >> static_cast<unsigned>(shift))
@@ -79,18 +75,6 @@ struct BigDecimal {
     Wide length;
     Wide exponent;
 };
-
-// The integer of a digit string. Its halves are joined by one multiplication, so that a long
-// string costs about as much as a multiplication of its size rather than the square of its size.
-cpp_int IntegerOf(std::string_view digits) {
-    const std::size_t lead = digits.find_first_not_of('0');
-    if (lead == std::string_view::npos) return 0;
-    digits.remove_prefix(lead);  // a leading zero would make the text octal to cpp_int
-    if (digits.size() <= 2000) return cpp_int(std::string(digits));
-    const std::size_t low = digits.size() / 2;
-    return IntegerOf(digits.substr(0, digits.size() - low)) * PowerOfTen(low) +
-           IntegerOf(digits.substr(digits.size() - low));
-}
 
 BigDecimal Whole(const DecimalView& number) {
     if (number.Length() <= 19) return {number.integer, Length(number), number.exponent};
@@ -132,16 +116,16 @@ class ExactSquare {
         if (justAbove_) {
             g = h;
         } else {
-            rest *= PowerOfTen(-2 * t.exponent) - t.digits * t.digits;
+            rest *= PowerOfTen(static_cast<std::uint64_t>(-2 * t.exponent)) - t.digits * t.digits;
         }
         // R^2 = ab2 10^2g / (rest + ab2 10^2g), the power of ten moved to whichever side keeps
         // everything an integer.
         if (g >= 0) {
-            n_ = ab2 * PowerOfTen(2 * g);
+            n_ = ab2 * PowerOfTen(static_cast<std::uint64_t>(2 * g));
             d_ = rest + n_;
         } else {
             n_ = ab2;
-            d_ = rest * PowerOfTen(-2 * g) + n_;
+            d_ = rest * PowerOfTen(static_cast<std::uint64_t>(-2 * g)) + n_;
         }
     }
 

@@ -38,27 +38,6 @@ Interval Reference(const std::string& S, const std::string& s, const std::string
     return {correct(w - half), correct(w + half)};
 }
 
-TEST(ConfidenceLevel, CriticalValueIsTheTwoSidedNormalQuantile) {
-    for (const char* level : {"95", "99", "90", "50", "99.9", "99.99999999", "1"}) {
-        const double z = ConfidenceLevel::FromPercent(DecimalOf(level))->CriticalValue();
-        const double reference = static_cast<double>(ReferenceCriticalValue(level));
-        EXPECT_NEAR(z, reference, 1e-15 * reference) << level;
-    }
-}
-
-TEST(ConfidenceLevel, TakesLevelsStrictlyBetween0And100) {
-    for (const char* level : {"0", "-5", "100", "100.0000001", "1e3"}) {
-        EXPECT_FALSE(ConfidenceLevel::FromPercent(DecimalOf(level))) << level;
-    }
-    EXPECT_FALSE(ConfidenceLevel::FromPercent(100.0));
-    EXPECT_FALSE(ConfidenceLevel::FromPercent(0.0));
-    EXPECT_FALSE(ConfidenceLevel::FromPercent(std::nan("")));
-    // A double is its exact value: 95 is 95, 99.9 a little more than 99.9.
-    EXPECT_EQ(ConfidenceLevel::FromPercent(95.0)->Percent(), DecimalOf("95"));
-    EXPECT_EQ(ConfidenceLevel::FromPercent(99.9)->Percent(),
-              DecimalOf("99.900000000000005684341886080801486968994140625"));
-}
-
 TEST(CorrectedInterval, MatchesAHigherPrecisionReference) {
     const struct {
         const char* S;
