@@ -1,6 +1,5 @@
 #include "engine/coefficient.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "engine/correction.h"
@@ -43,12 +42,7 @@ Corrected Correct(const Coefficient& c, const ConfidenceLevel& level, bool withT
         corrected.interval = Interval{corrected.R, corrected.R};
         return corrected;
     }
-    Interval ends = CorrectedInterval(View(S), View(c.spread), r, View(*c.n), level);
-    // The ends bound R in exact arithmetic; for very large n they come within a few units in the
-    // last place of it, where separate roundings could otherwise put R just outside.
-    ends.lower = std::min(ends.lower, corrected.R);
-    ends.upper = std::max(ends.upper, corrected.R);
-    corrected.interval = ends;
+    corrected.interval = CorrectedInterval(View(S), View(c.spread), r, View(*c.n), level);
     return corrected;
 }
 

@@ -37,7 +37,10 @@ inline constexpr std::string_view kSampleSizeMessage =
 
 // The window's rules and correction for the numbers (R and its text as CorrectNumbers gives them),
 // then, when n is given, Fisher's interval of r at the level with both ends corrected by the same
-// formula. The ends bound R; for r = -1 or 1 both are R.
+// formula (see CorrectedInterval): each within 1 ulp of its exact value, the same on every
+// platform. The exact ends lie either side of the exact R; R keeps the literal order within 4 ulp,
+// so where the interval is narrower than that (R within 10^-16 of +-1, or n beyond about 10^30)
+// R may lie a few ulp outside the ends. For r = -1 or 1 both ends are R.
 Corrected CorrectCoefficient(const Coefficient& coefficient, const ConfidenceLevel& level);
 
 // The same without the four-decimal text, for callers that show the doubles alone.

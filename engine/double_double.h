@@ -6,9 +6,10 @@
 // algorithms are the classic error-free transformations (Knuth, Dekker); they rely on plain
 // round-to-nearest doubles without contraction, which the build guarantees. With u = 2^-53 and
 // operands exact, the relative error of each result is at most: MulDouble 3u^2, Mul 8u^2,
-// AddPositive 4u^2, SqrtDD 4u^2, Div 16u^2. Each bound counts the roundings the steps make, as in
-// Joldes, Muller and Popescu, "Tight and rigorous error bounds for basic building blocks of
-// double-word arithmetic" (2017), whose proven bounds for these algorithms are tighter still.
+// AddPositive 4u^2, Add 3u^2, SqrtDD 4u^2, Div 16u^2. Each bound counts the roundings the steps
+// make, as in Joldes, Muller and Popescu, "Tight and rigorous error bounds for basic building
+// blocks of double-word arithmetic" (2017), whose proven bounds for these algorithms are tighter
+// still.
 namespace velmora {
 
 struct DD {
@@ -52,6 +53,19 @@ inline DD TwoSquare(double a) {
 inline DD AddPositive(DD a, DD b) {
     const DD s = TwoSum(a.hi, b.hi);
     return QuickTwoSum(s.hi, s.lo + (a.lo + b.lo));
+}
+
+// Operands of any sign: the low parts summed exactly too, so that a cancellation of the high parts
+// leaves the sum accurate to its own size.
+inline DD Add(DD a, DD b) {
+    DD s = TwoSum(a.hi, b.hi);
+    const DD t = TwoSum(a.lo, b.lo);
+    s = QuickTwoSum(s.hi, s.lo + t.hi);
+    return QuickTwoSum(s.hi, s.lo + t.lo);
+}
+
+inline DD Negate(DD a) {
+    return {-a.hi, -a.lo};
 }
 
 inline DD MulDouble(DD a, double b) {

@@ -2,74 +2,205 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/math/distributions/normal.hpp>
+#include <bit>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/coefficient.h"
 #include "tests/engine/decimal_text.h"
+#include "tests/engine/normal_reference.h"
 
 namespace velmora {
 namespace {
 
 using test::DecimalOf;
+using test::ReferenceCriticalValue;
 using Wide50 = boost::multiprecision::cpp_bin_float_50;
+using Wide100 = boost::multiprecision::cpp_bin_float_100;
 
-// z of the level in 50 digits, from the level's text.
-Wide50 ReferenceCriticalValue(const std::string& level) {
-    const Wide50 tail = (100 - Wide50(level)) / 200;
-    return boost::math::quantile(
-        boost::math::complement(boost::math::normal_distribution<Wide50>(), tail));
-}
+template <class Real>
+struct ReferenceEnds {
+    Real lower;
+    Real upper;
+};
 
-// The corrected interval in 50 digits, from the numbers as written: Fisher's interval of r, then
-// the correction of each end, k sinh(w) / sqrt(1 + k^2 sinh(w)^2) for the end tanh(w), which
-// cancels nowhere.
-Interval Reference(const std::string& S, const std::string& s, const std::string& r,
-                   const std::string& n, const std::string& level) {
-    const Wide50 half = ReferenceCriticalValue(level) / sqrt(Wide50(n) - 3);
-    const Wide50 k = Wide50(S) / Wide50(s);
-    const auto correct = [&](const Wide50& w) {
-        const Wide50 y = k * sinh(w);
-        return static_cast<double>(y / sqrt(1 + y * y));
+// The corrected interval from the numbers as written: Fisher's interval of r, then the correction
+// of each end tanh(w) as k sinh(w) / sqrt(1 + k^2 sinh(w)^2), which cancels nowhere.
+template <class Real>
+ReferenceEnds<Real> ReferenceInterval(const std::string& S, const std::string& s,
+                                      const std::string& r, const std::string& n,
+                                      const std::string& level) {
+    const Real half = ReferenceCriticalValue<Real>(level) / sqrt(Real(n) - 3);
+    const Real k = Real(S) / Real(s);
+    const auto correct = [&](const Real& w) {
+        const Real y = k * sinh(w);
+        return Real(y / sqrt(1 + y * y));
     };
-    const Wide50 w = atanh(Wide50(r));
+    const Real w = atanh(Real(r));
     return {correct(w - half), correct(w + half)};
 }
 
-TEST(CorrectedInterval, MatchesAHigherPrecisionReference) {
-    const struct {
-        const char* S;
-        const char* s;
-        const char* r;
-        const char* n;
-        const char* level;
-    } cases[] = {
-        {"13", "9", ".44", "120", "95"},     {"13", "9", "-.44", "120", "95"},
-        {"9", "13", ".44", "30", "99"},      {"10", "10", ".5", "50", "95"},
-        {"2", "1", "0", "4", "95"},          {"1000", "1", ".9", "1000", "90"},
-        {"13", "9", ".99999", "25", "99.9"}, {"13", "9", "-.999", "10000", "95"},
-        {"1.5", "1.2", ".05", "7", "50"},    {"13", "9", ".00001", "1000000", "95"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.S) + " " + c.s + " " + c.r + " n=" + c.n + " " + c.level);
-        Coefficient coefficient{.S = DecimalOf(c.S),
-                                .spread = DecimalOf(c.s),
-                                .r = DecimalOf(c.r),
-                                .n = DecimalOf(c.n)};
-        const Corrected corrected =
-            CorrectCoefficient(coefficient, *ConfidenceLevel::FromPercent(DecimalOf(c.level)));
-        ASSERT_TRUE(corrected.ok);
-        ASSERT_TRUE(corrected.interval);
-        const Interval reference = Reference(c.S, c.s, c.r, c.n, c.level);
-        EXPECT_NEAR(corrected.interval->lower, reference.lower,
-                    1e-15 + 1e-14 * std::fabs(reference.lower));
-        EXPECT_NEAR(corrected.interval->upper, reference.upper,
-                    1e-15 + 1e-14 * std::fabs(reference.upper));
-        EXPECT_LE(corrected.interval->lower, corrected.R);
-        EXPECT_GE(corrected.interval->upper, corrected.R);
+// How many units in the last place of a double at the exact value the double lies from it.
+template <class Real>
+double UlpsFrom(double value, const Real& exact) {
+    int exponent = 0;
+    if (exact != 0) frexp(exact, &exponent);
+    const Real ulp = ldexp(Real(1), std::max(exponent - 53, -1074));
+    return static_cast<double>(Real(abs(Real(value) - exact) / ulp));
+}
+
+struct Row {
+    std::string S;
+    std::string s;
+    std::string r;
+    std::string n;
+    std::string level;
+};
+
+Interval EndsOf(const Row& row) {
+    const Coefficient c{.S = DecimalOf(row.S),
+                        .spread = DecimalOf(row.s),
+                        .r = DecimalOf(row.r),
+                        .n = DecimalOf(row.n)};
+    // Levels are few; their critical values are worked out once.
+    static std::map<std::string, ConfidenceLevel> levels;
+    auto level = levels.find(row.level);
+    if (level == levels.end()) {
+        level =
+            levels.emplace(row.level, *ConfidenceLevel::FromPercent(DecimalOf(row.level))).first;
     }
+    const Corrected corrected = CorrectCoefficientValues(c, level->second);
+    EXPECT_TRUE(corrected.ok && corrected.interval) << row.S << " " << row.s << " " << row.r;
+    return corrected.interval.value_or(Interval{});
+}
+
+template <class Real>
+void ExpectWithinOneUlp(const Row& row) {
+    const Interval ends = EndsOf(row);
+    const ReferenceEnds<Real> exact =
+        ReferenceInterval<Real>(row.S, row.s, row.r, row.n, row.level);
+    const std::string context =
+        "S " + row.S + ", s " + row.s + ", r " + row.r + ", n " + row.n + ", level " + row.level;
+    EXPECT_LE(UlpsFrom(ends.lower, exact.lower), 1.0) << context << ": " << ends.lower;
+    EXPECT_LE(UlpsFrom(ends.upper, exact.upper), 1.0) << context << ": " << ends.upper;
+    EXPECT_LE(std::fabs(ends.lower), 1.0) << context;
+    EXPECT_LE(std::fabs(ends.upper), 1.0) << context;
+}
+
+// Rows as tables hold them, written from integers alone so that every platform reads the same
+// texts: two-decimal deviations and three-decimal coefficients; every digit a double prints; r near
+// 1 with S far from s; ratios far beyond 1; sample sizes up to a billion.
+class RowMaker {
+  public:
+    explicit RowMaker(std::uint64_t seed) : random_(seed) {}
+
+    Row Next() {
+        Row row{.level = kLevels[Below(std::size(kLevels))]};
+        switch (Below(4)) {
+            case 0:
+                row.S = Fixed(500 + Below(1500), 2);
+                row.s = Fixed(200 + Below(1800), 2);
+                row.r = Signed(Fixed(Below(951), 3));
+                row.n = std::to_string(4 + Below(797));
+                break;
+            case 1:
+                row.S = Fixed(Digits(17), 16 - Below(3));
+                row.s = Fixed(Digits(17), 16 - Below(3));
+                row.r = Signed("0." + std::to_string(Digits(16)));
+                row.n = std::to_string(4 + Below(1'000'000'000));
+                break;
+            case 2:
+                row.S = std::to_string(1 + Below(999)) + "e" + std::to_string(Range(-30, 30));
+                row.s = std::to_string(1 + Below(999)) + "e" + std::to_string(Range(-30, 30));
+                row.r = Signed("0." + std::string(1 + Below(14), '9') + std::to_string(Below(10)));
+                row.n = std::to_string(4 + Below(100'000));
+                break;
+            default:
+                row.S = std::to_string(1 + Below(99)) + "e" + std::to_string(Range(-300, 300));
+                row.s = std::to_string(1 + Below(99));
+                row.r = Signed("0." + std::string(Below(30), '0') + std::to_string(1 + Below(999)));
+                row.n = std::to_string(4 + Below(99)) + "e" + std::to_string(Below(30));
+                break;
+        }
+        return row;
+    }
+
+  private:
+    static constexpr const char* kLevels[] = {"95", "99", "90", "99.9", "50", "80", "99.99999999"};
+
+    std::uint64_t Below(std::uint64_t n) { return random_() % n; }
+    std::int64_t Range(std::int64_t lo, std::int64_t hi) {
+        return lo + static_cast<std::int64_t>(Below(static_cast<std::uint64_t>(hi - lo + 1)));
+    }
+    std::uint64_t Digits(int count) {
+        std::uint64_t power = 1;
+        for (int i = 1; i < count; ++i) power *= 10;
+        return power + Below(9 * power);
+    }
+    std::string Signed(const std::string& text) { return Below(3) == 0 ? "-" + text : text; }
+    // value 10^-decimals, written out.
+    static std::string Fixed(std::uint64_t value, int decimals) {
+        std::string digits = std::to_string(value);
+        if (static_cast<int>(digits.size()) <= decimals) {
+            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+        }
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+        return digits;
+    }
+
+    std::mt19937_64 random_;
+};
+
+TEST(CorrectedInterval, EndsAreWithinOneUlpOfTheirExactValues) {
+    RowMaker rows(17);
+    for (int i = 0; i < 3000; ++i) ExpectWithinOneUlp<Wide50>(rows.Next());
+}
+
+// Where Fisher's end tanh(atanh(r) - h) comes within a hair of 0 (r a very close approximation of
+// tanh h), the end keeps its own precision: double-double alone would lose it.
+TEST(CorrectedInterval, EndsNearZeroKeepTheirPrecision) {
+    for (const char* n : {"27", "1000", "123456789"}) {
+        const Wide100 t = tanh(ReferenceCriticalValue<Wide100>("95") / sqrt(Wide100(n) - 3));
+        for (const int digits : {17, 25, 40, 80}) {
+            const std::string r = t.str(digits, std::ios_base::fixed).substr(0, digits + 2);
+            ExpectWithinOneUlp<Wide100>({"11", "6", r, n, "95"});
+            ExpectWithinOneUlp<Wide100>({"11", "6", "-" + r, n, "95"});
+        }
+    }
+}
+
+TEST(CorrectedInterval, ExtremesStayExact) {
+    const Row rows[] = {
+        {"1e400", "1", ".44", "50", "95"},
+        {"1", "1e400", ".44", "50", "95"},
+        {"1e300", "1e-300", "-.3", "1e400", "95"},
+        {"13", "9", "1e-500", "50", "99"},
+        {"13", "9", ".44", "1e40", "95"},
+        {"1", "100000", "." + std::string(40, '9'), "30", "90"},
+        {"3", "7", "-.5", "4", "99.99999999"},
+        {"13", "9", ".44", "4", "0.001"},
+    };
+    for (const Row& row : rows) ExpectWithinOneUlp<Wide100>(row);
+}
+
+// The ends use plain IEEE operations and exact integers only, never the C library's functions:
+// the same bits on Linux, on Windows and in the browser. The sum is of this test's rows as built
+// on Linux.
+TEST(CorrectedInterval, SameBitsOnEveryPlatform) {
+    RowMaker rows(2026);
+    std::uint64_t hash = 14695981039346656037u;
+    for (int i = 0; i < 20000; ++i) {
+        const Interval ends = EndsOf(rows.Next());
+        for (const double end : {ends.lower, ends.upper}) {
+            hash = (hash ^ std::bit_cast<std::uint64_t>(end)) * 1099511628211u;
+        }
+    }
+    EXPECT_EQ(hash, 3213126877195569527u);
 }
 
 }  // namespace
