@@ -27,10 +27,16 @@ Corrected Correct(const Coefficient& c, const ConfidenceLevel& level, bool withT
         if (c.ratio && failed.message == RuleMessage(kObtainedDeviationRule)) {
             failed.message = kRatioMessage;
         }
+        if (c.ratio && failed.message == DigitLimitMessage(FormControl::RyyFld)) {
+            failed.message = kRatioDigitsMessage;
+        }
         return failed;
     }
     if (c.n && !(IsWholeNumber(*c.n) && ToDouble(*c.n) >= 4.0)) {
         return {.message = std::string(kSampleSizeMessage)};
+    }
+    if (c.n && c.n->digits.size() > kMaxSignificantDigits) {
+        return {.message = std::string(kSampleSizeDigitsMessage)};
     }
 
     Corrected corrected{.ok = true, .R = outcome.value};

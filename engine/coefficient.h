@@ -34,6 +34,11 @@ inline constexpr std::string_view kRatioMissingMessage =
 inline constexpr std::string_view kRatioMessage = "Ratio of standard deviations u must be > 0.00";
 inline constexpr std::string_view kSampleSizeMessage =
     "Sample size n must be a whole number of at least 4";
+// The limit on significant digits (kMaxSignificantDigits) for u and n.
+inline constexpr std::string_view kRatioDigitsMessage =
+    "Ratio of standard deviations u must have at most 1,000 significant digits";
+inline constexpr std::string_view kSampleSizeDigitsMessage =
+    "Sample size n must have at most 1,000 significant digits";
 
 // The window's rules and correction for the numbers (R and its text as CorrectNumbers gives them),
 // then, when n is given, Fisher's interval of r at the level with both ends corrected by the same

@@ -7,6 +7,7 @@
 
 #include "engine/big_float.h"
 #include "engine/big_integer.h"
+#include "engine/correction.h"
 #include "engine/normal_quantile.h"
 
 namespace velmora {
@@ -49,7 +50,10 @@ ConfidenceLevel::ConfidenceLevel(Decimal percent) : percent_(std::move(percent))
 }
 
 std::optional<ConfidenceLevel> ConfidenceLevel::FromPercent(const Decimal& percent) {
-    if (percent.negative || percent.digits.empty() || Magnitude(percent) > 2) return std::nullopt;
+    if (percent.negative || percent.digits.empty() || Magnitude(percent) > 2 ||
+        percent.digits.size() > kMaxSignificantDigits) {
+        return std::nullopt;
+    }
     if (Magnitude(percent) <= kClosest) return std::nullopt;
     if (Magnitude(percent) >= 1 && Magnitude(HundredMinus(percent)) <= kClosest) {
         return std::nullopt;  // 100 or beyond, or within 10^-300 of it

@@ -15,7 +15,8 @@ class ConfidenceLevel {
     // 95 %.
     ConfidenceLevel();
 
-    // nullopt unless 0 < level < 100, with both the level and 100 - level at least 10^-300.
+    // nullopt unless 0 < level < 100, with both the level and 100 - level at least 10^-300, and
+    // the level has at most kMaxSignificantDigits significant digits.
     static std::optional<ConfidenceLevel> FromPercent(const Decimal& percent);
     // The double's exact value.
     static std::optional<ConfidenceLevel> FromPercent(double percent);

@@ -31,11 +31,15 @@ constexpr std::string_view kMessages[] = {
     "Obtained validity coefficient must range from -1.00 to +1.00",
 };
 
-CorrectionOutcome Failure(int rule, FormControl field) {
+CorrectionOutcome Failure(std::string_view message, FormControl field) {
     CorrectionOutcome outcome;
-    outcome.message = RuleMessage(rule);
+    outcome.message = message;
     outcome.field = field;
     return outcome;
+}
+
+CorrectionOutcome Failure(int rule, FormControl field) {
+    return Failure(RuleMessage(rule), field);
 }
 
 // 1 - t^2 for 0 < t < 1. From t >= 2^-0.5 on, 1 - hi(t^2) is exact, so even the deep cancellation
@@ -90,6 +94,13 @@ CorrectionOutcome Correct(const DecimalView& S, const DecimalView& s, const Deci
     if (!(Sv > 0.0)) return Failure(4, FormControl::RxxFld);
     if (!(sv > 0.0)) return Failure(5, FormControl::RyyFld);
     if (rv < -1.0 || rv > 1.0) return Failure(6, FormControl::RxyFld);
+    for (const auto& [number, field] : {std::pair{&S, FormControl::RxxFld},
+                                        {&s, FormControl::RyyFld},
+                                        {&r, FormControl::RxyFld}}) {
+        if (number->Length() > kMaxSignificantDigits) {
+            return Failure(DigitLimitMessage(field), field);
+        }
+    }
 
     ExactCorrection R = CorrectExactly(S, s, r, LiteralCorrection(Sv, sv, rv));
     return {true, {}, FormControl::RxxFld, R.value, std::move(R.text)};
@@ -163,6 +174,19 @@ double CorrectValidity(double S, double s, double r) {
 std::string_view RuleMessage(int rule) {
     if (rule < 1 || rule > kRuleCount) return {};
     return kMessages[rule - 1];
+}
+
+std::string_view DigitLimitMessage(FormControl field) {
+    switch (field) {
+        case FormControl::RxxFld:
+            return "Unrestricted standard deviation must have at most 1,000 significant digits";
+        case FormControl::RyyFld:
+            return "Obtained standard deviation must have at most 1,000 significant digits";
+        case FormControl::RxyFld:
+            return "Obtained validity coefficient must have at most 1,000 significant digits";
+        default:
+            return {};
+    }
 }
 
 std::string FormatResult(double R) {

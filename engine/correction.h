@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,7 @@ namespace velmora {
 
 struct CorrectionOutcome {
     bool ok = false;
-    std::string message;                      // the failed rule's message when !ok
+    std::string message;                      // the failed rule's (or limit's) message when !ok
     FormControl field = FormControl::RxxFld;  // the entry field the message concerns when !ok
     double value = 0.0;                       // R when ok (see EvaluateCorrection)
     std::string text;                         // R to four decimals when ok (see EvaluateCorrection)
@@ -20,6 +21,13 @@ struct CorrectionOutcome {
 // shows when it fails (an empty text for any other number).
 inline constexpr int kRuleCount = 6;
 std::string_view RuleMessage(int rule);
+
+// The most significant digits (from the first non-zero digit to the last) a number may have: far
+// beyond any measurement, and few enough that no number takes the exact arithmetic longer than a
+// fraction of a second. A number with more fails once the six rules have passed, with the message
+// for its field.
+inline constexpr std::size_t kMaxSignificantDigits = 1000;
+std::string_view DigitLimitMessage(FormControl field);
 
 // Checks the three entry texts (exactly as the fields hold them) against the six rules and, when
 // they pass, corrects r for direct range restriction on the predictor. The rules are judged on

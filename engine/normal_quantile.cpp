@@ -72,15 +72,20 @@ struct Mass {
     Bounds central;
 };
 
-Mass CentralMass(const BigFloat& z, int bits) {
+// sqrt(2 pi).
+Bounds RootTwoPi(int bits) {
+    const Bounds pi = Pi(bits);
+    return SquareRoot(Bounds{Scaled(pi.lo, 1), Scaled(pi.hi, 1)}, bits);
+}
+
+// rootTwoPi: bounds on sqrt(2 pi) to at least `bits` bits.
+Mass CentralMass(const BigFloat& z, int bits, const Bounds& rootTwoPi) {
     const int w = bits + 8;
-    const Bounds square = Exactly(Multiply(z, z, 2 * w, kDown));
+    const Bounds square{Multiply(z, z, w + 8, kDown), Multiply(z, z, w + 8, kUp)};
     // phi(z) = 1 / (e^(z^2/2) sqrt(2 pi)).
     const Bounds e = Add(ExpMinusOne(Bounds{Scaled(square.lo, -1), Scaled(square.hi, -1)}, w),
                          Exactly(Integer(1)), w);
-    const Bounds pi = Pi(w);
-    const Bounds root = SquareRoot(Bounds{Scaled(pi.lo, 1), Scaled(pi.hi, 1)}, w);
-    const Bounds density = Divide(Exactly(Integer(1)), Multiply(e, root, w), w);
+    const Bounds density = Divide(Exactly(Integer(1)), Multiply(e, rootTwoPi, w), w);
 
     // The terms t_0 = z, t_(j+1) = t_j z^2 / (2j + 3) grow until 2j + 3 passes z^2 and fall after;
     // once 2j + 3 >= 2 z^2 the rest of the series is below twice the next term.
@@ -135,12 +140,13 @@ Bounds CriticalValueBounds(const Decimal& percent, int bits) {
     extra += std::max(0, 1 - e);
     const int w = bits + extra + 16;
     const Bounds target = Divide(Magnitude(View(percent), w + 8), Exactly(Integer(200)), w + 8);
+    const Bounds rootTwoPi = RootTwoPi(w + 16);
 
     // Newton's steps, each about doubling the bits that are right, from the nine of the guess.
     BigFloat z = FromDouble(guess);
     for (int right = 28; right < bits + 8; right *= 2) {
         const int precision = std::min(w, 2 * right + extra + 16);
-        const Mass mass = CentralMass(z, precision);
+        const Mass mass = CentralMass(z, precision, rootTwoPi);
         const Bounds step =
             Divide(Subtract(target, mass.central, precision), mass.density, precision);
         z = velmora::Add(z, Middle(step, precision), precision, kDown);
@@ -152,8 +158,8 @@ Bounds CriticalValueBounds(const Decimal& percent, int bits) {
         BigFloat below = velmora::Subtract(z, delta, w, kDown);
         if (Sign(below) < 0) below = Integer(0);
         const BigFloat above = velmora::Add(z, delta, w, kUp);
-        if (Compare(CentralMass(below, w).central.hi, target.lo) < 0 &&
-            Compare(CentralMass(above, w).central.lo, target.hi) > 0) {
+        if (Compare(CentralMass(below, w, rootTwoPi).central.hi, target.lo) < 0 &&
+            Compare(CentralMass(above, w, rootTwoPi).central.lo, target.hi) > 0) {
             return {below, above};
         }
     }

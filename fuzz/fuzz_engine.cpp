@@ -84,7 +84,8 @@ void CheckAgainstExact(const std::string& rxx, const std::string& ryy, const std
 
 void CheckOutcome(const velmora::CorrectionOutcome& outcome) {
     if (!outcome.ok) {
-        Require(IsRuleMessage(outcome.message));
+        Require(IsRuleMessage(outcome.message) ||
+                outcome.message == velmora::DigitLimitMessage(outcome.field));
         Require(outcome.text.empty());
         return;
     }

@@ -44,7 +44,8 @@ struct Texts {
 // Inputs whose decisions need exact integers. Typed: exact ties (R = r = 0.03125 and 0.99995 with
 // the longest typed S and s; R = 119/224 = 0.53125 with S != s). Given to the engine directly:
 // R within 10^-25 of a tie; R within 10^-55 of the literal order's 4-ulp limit; R a midpoint
-// between two doubles, with S and s beyond the doubles; S and s of 20,000 digits with R a tie.
+// between two doubles, with S and s beyond the doubles; S and s of 1,000 digits, the most a number
+// may have, with R a tie.
 const std::array<Texts, 7> kExactInputs = {{
     {"1", "1", ".03125"},
     {"99999999", "99999999", ".99995"},
@@ -53,7 +54,7 @@ const std::array<Texts, 7> kExactInputs = {{
     {"1", "1000", ".999998999999999960185871611308434892469025082307867605823202"},
     {"1" + std::string(400, '0'), "1" + std::string(400, '0'),
      ".500000000000000055511151231257827021181583404541015625"},
-    {"1." + std::string(20000, '0') + "1", "1." + std::string(20000, '0') + "1", ".12345"},
+    {"1." + std::string(998, '0') + "1", "1." + std::string(998, '0') + "1", ".12345"},
 }};
 
 void BM_ExactPath(benchmark::State& state) {

@@ -96,6 +96,14 @@ TEST(CorrectCoefficient, RulesComeFirstThenTheSampleSize) {
         EXPECT_FALSE(corrected.ok);
         EXPECT_EQ(corrected.message, c.message) << c.S << " " << c.s << " " << c.r << " " << c.n;
     }
+    const std::string tooLong(kMaxSignificantDigits + 1, '7');
+    Coefficient longRatio = Make("1", "1", ".44");
+    longRatio.spread.digits = tooLong;
+    longRatio.ratio = true;
+    EXPECT_EQ(CorrectCoefficient(longRatio, ConfidenceLevel()).message, kRatioDigitsMessage);
+    Coefficient longSample = Make("13", "9", ".44", "50");
+    longSample.n->digits = tooLong;
+    EXPECT_EQ(CorrectCoefficient(longSample, ConfidenceLevel()).message, kSampleSizeDigitsMessage);
     for (const char* n : {"4", "1.2e2", "120.000", "1e400"}) {
         EXPECT_TRUE(CorrectCoefficient(Make("13", "9", ".44", n), ConfidenceLevel()).ok) << n;
     }

@@ -235,8 +235,8 @@ TEST(CorrectNumbers, SettlesFarExponentsByBounds) {
 }
 
 TEST(EvaluateCorrection, LongTextsCountEveryDigit) {
-    const std::string nines = "." + std::string(20000, '9');         // 1 - 10^-20000
-    const std::string above = "1." + std::string(19999, '0') + "1";  // 1 + 10^-20000
+    const std::string nines = "." + std::string(1000, '9');        // 1 - 10^-1000
+    const std::string above = "1." + std::string(998, '0') + "1";  // 1 + 10^-999
     // 0.5 + 2^-54 and 0.5 + 3 2^-54, midpoints between doubles, written out in full.
     const std::string midpoint = ".500000000000000055511151231257827021181583404541015625";
     const std::string midpoint3 = ".500000000000000166533453693773481063544750213623046875";
@@ -286,6 +286,36 @@ TEST(EvaluateCorrection, LongTextsCountEveryDigit) {
         EXPECT_EQ(std::bit_cast<std::uint64_t>(read.value),
                   std::bit_cast<std::uint64_t>(outcome.value));
     }
+}
+
+// Past kMaxSignificantDigits a number fails with its field's message once the rules have passed;
+// zeros before the first digit and after the last do not count.
+TEST(CorrectNumbers, RefusesNumbersBeyondTheDigitLimit) {
+    const std::string longest = "." + std::string(kMaxSignificantDigits, '3');
+    const std::string tooLong = longest + "3";
+    const std::string padded = "0.000" + longest.substr(1) + "000";
+    EXPECT_TRUE(EvaluateCorrection(longest, padded, longest).ok);
+    const struct {
+        std::string S, s, r;
+        FormControl field;
+    } cases[] = {
+        {tooLong, "1", ".5", FormControl::RxxFld},
+        {"1", tooLong, ".5", FormControl::RyyFld},
+        {"1", "1", tooLong, FormControl::RxyFld},
+        {tooLong, "1", "-" + tooLong, FormControl::RxxFld},
+    };
+    for (const auto& c : cases) {
+        const CorrectionOutcome outcome = EvaluateCorrection(c.S, c.s, c.r);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.message, DigitLimitMessage(c.field));
+        EXPECT_EQ(outcome.field, c.field);
+        const CorrectionOutcome read =
+            CorrectNumbers(ReadDecimal(c.S), ReadDecimal(c.s), ReadDecimal(c.r));
+        EXPECT_EQ(read.message, outcome.message);
+    }
+    // The rules come first.
+    EXPECT_EQ(EvaluateCorrection("-" + tooLong, "1", ".5").message, RuleMessage(4));
+    EXPECT_NE(DigitLimitMessage(FormControl::RxxFld), DigitLimitMessage(FormControl::RyyFld));
 }
 
 TEST(CorrectValidity, ExtremeDoublesStayFiniteAndExact) {
