@@ -1,6 +1,7 @@
 #include "engine/interval.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -14,12 +15,13 @@
 // (sinh(atanh t) = t / sqrt(1 - t^2), cosh(atanh t) = 1 / sqrt(1 - t^2)): no atanh, no tanh of a
 // difference, and tanh h and cosh h depend on n and the level alone. With t = a 10^-K, S =
 // b 10^beta, s = d 10^delta and g = beta - delta,
-//   y = cosh(h) X (a -+ 10^K tanh h),  X = b 10^g / (d sqrt((10^K - a)(10^K + a))).
-// For the numbers of tables and command lines (digit strings of at most 19 digits, K and |g| at
-// most 22, n below 10^15) that is a short chain of double-double steps whose result lies within
-// 2^-60 of the end, so that its double is within 1 ulp, wherever a - 10^K tanh h keeps at least
-// 2^-34 of 10^K tanh h; every other input, and that cancellation, goes to the bounds of
-// ExactInterval. Negative r gives the ends of |r| negated and swapped.
+//   y = Y 10^g,  Y = cosh(h) b (a -+ 10^K tanh h) / (d sqrt((10^K - a)(10^K + a))).
+// For digit strings of at most 19 digits and n below 10^15 (every table row a person or a
+// simulation writes) that is a short chain of double-double steps, exact in its integers, whose
+// result lies within 2^-60 of the end, so that its double is within 1 ulp, wherever
+// a - 10^K tanh h keeps at least 2^-35 of a + 10^K tanh h. Every other input, and that
+// cancellation, goes to the bounds of ExactInterval. Negative r gives the ends of |r| negated and
+// swapped.
 namespace velmora {
 
 namespace {
@@ -33,6 +35,14 @@ constexpr auto kPowersOfTenWide = [] {
 }();
 
 // An integer below 2^106, exactly.
+// The integer of at most 19 digits, exactly.
+DD Exact(std::uint64_t x) {
+    if (x < (std::uint64_t{1} << 53))
+        return {static_cast<double>(static_cast<std::int64_t>(x)), 0.0};
+    const auto hi = static_cast<double>(x);  // below 10^19, so its integer fits too
+    return {hi, static_cast<double>(static_cast<std::int64_t>(x - static_cast<std::uint64_t>(hi)))};
+}
+
 DD Exact(UnsignedWide x) {
     if (x < (std::uint64_t{1} << 53))
         return {static_cast<double>(static_cast<std::uint64_t>(x)), 0.0};
@@ -50,56 +60,127 @@ std::optional<Hyperbolic> HalfWidth(const ConfidenceLevel& level, double n) {
         double zLo = 0.0;
         Hyperbolic value;
     };
-    thread_local std::array<Entry, 256> entries;
+    thread_local std::array<Entry, 1024> entries;
     const double zHi = level.CriticalValue();
     const double zLo = level.CriticalValueRest();
     Entry& entry = entries[static_cast<std::uint64_t>(n) % entries.size()];
     if (entry.n != n || entry.zHi != zHi || entry.zLo != zLo) {
         entry = {n, zHi, zLo, HalfWidthFunctions({zHi, zLo}, n - 3.0)};
     }
-    // Below 2^-300 the products of the chain would come near the doubles' floor.
-    if (!(entry.value.tanh.hi >= 0x1p-300)) return std::nullopt;
+    // h below 2^-100 only comes of a level within 10^-28 of 0; the products below would lose
+    // their low parts.
+    if (!(entry.value.tanh.hi >= 0x1p-100)) return std::nullopt;
     return entry.value;
 }
 
-DD CorrectedEnd(DD y) {
-    return Div(y, SqrtDD(AddPositive({1.0, 0.0}, Mul(y, y))));
+// y 10^k through exact powers of ten, 10^22 at a time (each step within 16u^2).
+DD TimesPowerOfTen(DD y, Wide k) {
+    for (; k >= 22; k -= 22) y = MulDouble(y, kPowersOfTen[22]);
+    for (; k <= -22; k += 22) y = Div(y, {kPowersOfTen[22], 0.0});
+    if (k > 0) y = MulDouble(y, kPowersOfTen[static_cast<int>(k)]);
+    if (k < 0) y = Div(y, {kPowersOfTen[static_cast<int>(-k)], 0.0});
+    return y;
+}
+
+// The double of the end y / sqrt(1 + y^2) for y = Y 10^g, 10^-82 <= |Y| <= 10^51. Beyond 10^40
+// the end is +-1 to the last bit and beyond; below 10^-290 it is y itself to 10^-580, worked
+// 2^600 higher and brought down with one rounding; below 10^-340 it is 0.
+double EndOf(DD Y, Wide g) {
+    if (g == 0 && std::fabs(Y.hi) >= 0x1p-500 && std::fabs(Y.hi) <= 0x1p60) {
+        return Div(Y, SqrtDD(AddPositive({1.0, 0.0}, Mul(Y, Y)))).hi;
+    }
+    const int binary = static_cast<int>((std::bit_cast<std::uint64_t>(Y.hi) >> 52) & 0x7FF) - 1023;
+    const double magnitude = static_cast<double>(g) + 0.30103 * binary;  // log10 |y|, within 1
+    if (magnitude > 40) return std::copysign(1.0, Y.hi);
+    if (magnitude < -340) return std::copysign(0.0, Y.hi);
+    if (magnitude < -289) {
+        const DD y = TimesPowerOfTen({Y.hi * 0x1p600, Y.lo * 0x1p600}, g);
+        return y.hi * 0x1p-600;
+    }
+    const DD y = TimesPowerOfTen(Y, g);
+    if (std::fabs(y.hi) > 0x1p60) return std::copysign(1.0, y.hi);
+    return Div(y, SqrtDD(AddPositive({1.0, 0.0}, Mul(y, y)))).hi;
+}
+
+// The ends of the commonest rows (digit strings of at most 15 digits, K at most 15, -11 <= g <=
+// 15), where every integer is an exact double, as N / sqrt(N^2 + Q) with
+//   N = cosh(h) b 10^max(g, 0) (a -+ 10^K tanh h),  Q = (10^K - a)(10^K + a) d^2 10^max(-2g, 0):
+// y = N / sqrt(Q), so no step leaves the doubles' range. nullopt where a - 10^K tanh h cancels.
+std::optional<Interval> CommonInterval(const Hyperbolic& half, const DecimalView& S,
+                                       const DecimalView& s, const DecimalView& t) {
+    const Wide K = -t.exponent;
+    const Wide g = S.exponent - s.exponent;
+    if (K > 15 || g < -11 || g > 15 || S.Length() > 15 || s.Length() > 15) return std::nullopt;
+    const double A = kPowersOfTen[static_cast<int>(K)];
+    const auto a = static_cast<double>(static_cast<std::int64_t>(t.integer));
+    const DD tA = MulDouble(half.tanh, A);
+    const DD lower = Add({a, 0.0}, Negate(tA));
+    if (!(std::fabs(lower.hi) >= tA.hi * 0x1p-35)) return std::nullopt;
+    const DD upper = AddPositive({a, 0.0}, tA);
+    DD C = MulDouble(half.cosh, static_cast<double>(static_cast<std::int64_t>(S.integer)));
+    if (g > 0) C = MulDouble(C, kPowersOfTen[static_cast<int>(g)]);
+    DD Q = Mul(TwoProd(A - a, A + a),
+               TwoSquare(static_cast<double>(static_cast<std::int64_t>(s.integer))));
+    if (g < 0) Q = MulDouble(Q, kPowersOfTen[static_cast<int>(-2 * g)]);
+    const auto end = [&](DD D) {
+        const DD N = Mul(C, D);
+        return Div(N, SqrtDD(AddPositive(Q, Mul(N, N)))).hi;
+    };
+    return Interval{end(lower), end(upper)};
 }
 
 std::optional<Interval> QuickInterval(const DecimalView& S, const DecimalView& s,
                                       const DecimalView& t, const DecimalView& n,
                                       const ConfidenceLevel& level) {
-    const Wide K = -t.exponent;
-    const Wide g = S.exponent - s.exponent;
-    if (t.Length() > 19 || S.Length() > 19 || s.Length() > 19 || K < 0 || K > 22 || g < -22 ||
-        g > 22 || static_cast<Wide>(n.Length()) + n.exponent > 15) {
+    if (t.Length() > 19 || S.Length() > 19 || s.Length() > 19 ||
+        static_cast<Wide>(n.Length()) + n.exponent > 15) {
         return std::nullopt;
     }
     const auto nWhole = static_cast<std::uint64_t>(n.integer) *
                         static_cast<std::uint64_t>(kPowersOfTenWide[static_cast<int>(n.exponent)]);
     const std::optional<Hyperbolic> half = HalfWidth(level, static_cast<double>(nWhole));
     if (!half) return std::nullopt;
+    if (std::optional<Interval> ends = CommonInterval(*half, S, s, t)) return ends;
 
-    const UnsignedWide A = kPowersOfTenWide[static_cast<int>(K)];
-    const UnsignedWide a = t.integer;
-    const DD M = Mul(Exact(A - a), Exact(A + a));
-    DD denominator = Mul(SqrtDD(M), Exact(s.integer));
-    DD numerator = Exact(S.integer);
-    if (g > 0) numerator = MulDouble(numerator, kPowersOfTen[static_cast<int>(g)]);
-    if (g < 0) denominator = MulDouble(denominator, kPowersOfTen[static_cast<int>(-g)]);
-    const DD X = Div(numerator, denominator);
-
-    const DD tA = MulDouble(half->tanh, static_cast<double>(A));
-    const DD lower = Add(Exact(a), Negate(tA));
-    if (!(std::fabs(lower.hi) >= tA.hi * 0x1p-34)) return std::nullopt;
-    const DD upper = AddPositive(Exact(a), tA);
-    const DD scale = Mul(X, half->cosh);
-    const DD yLower = Mul(scale, lower);
-    const DD yUpper = Mul(scale, upper);
-    for (const double y : {yLower.hi, yUpper.hi}) {
-        if (!(std::fabs(y) >= 0x1p-450 && std::fabs(y) <= 0x1p450)) return std::nullopt;
+    // t - tanh h and t + tanh h over sqrt(1 - t^2), both scaled by 10^K where K <= 22 keeps
+    // them exact; t below 10^-3 cancels nothing in 1 - t^2, and below 10^-281 nothing beside
+    // tanh h.
+    const Wide K = -t.exponent;
+    DD lower;
+    DD upper;
+    DD root;
+    if (K <= 15) {
+        // 10^K, a, 10^K - a and 10^K + a: exact doubles.
+        const double A = kPowersOfTen[static_cast<int>(K)];
+        const auto a = static_cast<double>(static_cast<std::int64_t>(t.integer));
+        const DD tA = MulDouble(half->tanh, A);
+        lower = Add({a, 0.0}, Negate(tA));
+        upper = AddPositive({a, 0.0}, tA);
+        root = SqrtDD(TwoProd(A - a, A + a));
+    } else if (K <= 22) {
+        const UnsignedWide A = kPowersOfTenWide[static_cast<int>(K)];
+        const UnsignedWide a = t.integer;
+        const DD tA = MulDouble(half->tanh, static_cast<double>(A));
+        lower = Add(Exact(a), Negate(tA));
+        upper = AddPositive(Exact(a), tA);
+        root = SqrtDD(Mul(Exact(A - a), Exact(A + a)));
+    } else if (K <= 300) {
+        const DD small = TimesPowerOfTen(Exact(t.integer), -K);
+        lower = Add(small, Negate(half->tanh));
+        upper = AddPositive(small, half->tanh);
+        root =
+            small.hi < 1e-100 ? DD{1.0, 0.0} : SqrtDD(Add({1.0, 0.0}, Negate(Mul(small, small))));
+    } else {
+        lower = Negate(half->tanh);
+        upper = half->tanh;
+        root = {1.0, 0.0};
     }
-    return Interval{CorrectedEnd(yLower).hi, CorrectedEnd(yUpper).hi};
+    if (!(std::fabs(lower.hi) >= upper.hi * 0x1p-35)) return std::nullopt;
+
+    // y = Y 10^g, Y = cosh(h) b (t -+ tanh h) 10^K / (d sqrt(...)).
+    const DD scale = Div(Mul(Exact(S.integer), half->cosh), Mul(root, Exact(s.integer)));
+    const Wide g = S.exponent - s.exponent;
+    return Interval{EndOf(Mul(scale, lower), g), EndOf(Mul(scale, upper), g)};
 }
 
 }  // namespace
