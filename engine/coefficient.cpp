@@ -1,6 +1,6 @@
 #include "engine/coefficient.h"
 
-#include <utility>
+#include <string_view>
 
 #include "engine/correction.h"
 #include "engine/decimal_view.h"
@@ -9,46 +9,46 @@ namespace velmora {
 
 namespace {
 
-// Rule 5 speaks of the obtained standard deviation; with the ratio the window's S is 1 and s is
-// u, so its failure is u's.
-constexpr int kObtainedDeviationRule = 5;
-
-bool IsWholeNumber(const Decimal& x) {
-    return x.digits.empty() || x.exponent >= 0;
+// A whole number of at least 4: its digits and exponent tell without a double.
+bool IsSampleSize(const DecimalView& n) {
+    if (n.negative || n.Length() == 0 || n.exponent < 0) return false;
+    return static_cast<Wide>(n.Length()) + n.exponent >= 2 || n.integer >= 4;
 }
 
 Corrected Correct(const Coefficient& c, const ConfidenceLevel& level, bool withText) {
-    static const Decimal unit{false, "1", 0};
-    const Decimal& S = c.ratio ? unit : c.S;
-    CorrectionOutcome outcome = CorrectNumbers(S, c.spread, c.r);
-    if (!outcome.ok) {
-        Corrected failed;
-        failed.message = std::move(outcome.message);
-        if (c.ratio && failed.message == RuleMessage(kObtainedDeviationRule)) {
-            failed.message = kRatioMessage;
-        }
-        if (c.ratio && failed.message == DigitLimitMessage(FormControl::RyyFld)) {
-            failed.message = kRatioDigitsMessage;
-        }
-        return failed;
-    }
-    if (c.n && !(IsWholeNumber(*c.n) && ToDouble(*c.n) >= 4.0)) {
-        return {.message = std::string(kSampleSizeMessage)};
-    }
-    if (c.n && c.n->digits.size() > kMaxSignificantDigits) {
-        return {.message = std::string(kSampleSizeDigitsMessage)};
-    }
-
-    Corrected corrected{.ok = true, .R = outcome.value};
-    if (withText) corrected.text = std::move(outcome.text);
-    if (!c.n) return corrected;
+    static const Decimal one{false, "1", 0};
+    static const DecimalView unit = View(one);
+    Corrected corrected;
+    const DecimalView S = c.ratio ? unit : View(c.S);
+    const DecimalView spread = View(c.spread);
     const DecimalView r = View(c.r);
-    // An r of 1 in magnitude (or beyond, where its double is 1) has the point interval.
-    if (static_cast<Wide>(r.Length()) + r.exponent >= 1) {
-        corrected.interval = Interval{corrected.R, corrected.R};
+    const CorrectionValue R = CorrectViewsValue(S, spread, r, withText ? &corrected.text : nullptr);
+    if (!R.ok) {
+        std::string_view message = R.message;
+        // With the ratio the window's S is 1 and its s is u, so the failures of s are u's.
+        if (c.ratio && R.field == FormControl::RyyFld) {
+            message = message == RuleMessage(5) ? kRatioMessage : kRatioDigitsMessage;
+        }
+        corrected.message = message;
         return corrected;
     }
-    corrected.interval = CorrectedInterval(View(S), View(c.spread), r, View(*c.n), level);
+    if (c.n) {
+        const DecimalView n = View(*c.n);
+        if (!IsSampleSize(n)) {
+            corrected.message = kSampleSizeMessage;
+            return corrected;
+        }
+        if (n.Length() > kMaxSignificantDigits) {
+            corrected.message = kSampleSizeDigitsMessage;
+            return corrected;
+        }
+        // An r of 1 in magnitude (or beyond, where its double is 1) has the point interval.
+        corrected.interval = static_cast<Wide>(r.Length()) + r.exponent >= 1
+                                 ? Interval{R.value, R.value}
+                                 : CorrectedInterval(S, spread, r, n, level);
+    }
+    corrected.ok = true;
+    corrected.R = R.value;
     return corrected;
 }
 

@@ -86,27 +86,48 @@ double LiteralCorrection(double S, double s, double r) {
     return n / d;
 }
 
-// Rules 4 to 6, judged on the doubles, then the correction of the numbers exactly as written.
-CorrectionOutcome Correct(const DecimalView& S, const DecimalView& s, const DecimalView& r) {
+// Rules 4 to 6, judged on the doubles Val gives, then the limit on digits; the literal order of
+// the doubles when they pass.
+[[gnu::always_inline]] inline CorrectionValue Check(const DecimalView& S, const DecimalView& s,
+                                                    const DecimalView& r) {
     const double Sv = ToDouble(S);
     const double sv = ToDouble(s);
     const double rv = ToDouble(r);
-    if (!(Sv > 0.0)) return Failure(4, FormControl::RxxFld);
-    if (!(sv > 0.0)) return Failure(5, FormControl::RyyFld);
-    if (rv < -1.0 || rv > 1.0) return Failure(6, FormControl::RxyFld);
-    for (const auto& [number, field] : {std::pair{&S, FormControl::RxxFld},
-                                        {&s, FormControl::RyyFld},
-                                        {&r, FormControl::RxyFld}}) {
-        if (number->Length() > kMaxSignificantDigits) {
-            return Failure(DigitLimitMessage(field), field);
-        }
+    if (!(Sv > 0.0)) return {false, RuleMessage(4), FormControl::RxxFld};
+    if (!(sv > 0.0)) return {false, RuleMessage(5), FormControl::RyyFld};
+    if (rv < -1.0 || rv > 1.0) return {false, RuleMessage(6), FormControl::RxyFld};
+    if (S.Length() > kMaxSignificantDigits || s.Length() > kMaxSignificantDigits ||
+        r.Length() > kMaxSignificantDigits) {
+        const FormControl field = S.Length() > kMaxSignificantDigits   ? FormControl::RxxFld
+                                  : s.Length() > kMaxSignificantDigits ? FormControl::RyyFld
+                                                                       : FormControl::RxyFld;
+        return {false, DigitLimitMessage(field), field};
     }
-
-    ExactCorrection R = CorrectExactly(S, s, r, LiteralCorrection(Sv, sv, rv));
-    return {true, {}, FormControl::RxxFld, R.value, std::move(R.text)};
+    return {true, {}, FormControl::RxxFld, LiteralCorrection(Sv, sv, rv)};
 }
 
 }  // namespace
+
+CorrectionOutcome CorrectViews(const DecimalView& S, const DecimalView& s, const DecimalView& r) {
+    const CorrectionValue checked = Check(S, s, r);
+    if (!checked.ok) return Failure(checked.message, checked.field);
+    ExactCorrection R = CorrectExactly(S, s, r, checked.value);
+    return {true, {}, FormControl::RxxFld, R.value, std::move(R.text)};
+}
+
+CorrectionValue CorrectViewsValue(const DecimalView& S, const DecimalView& s, const DecimalView& r,
+                                  std::string* text) {
+    CorrectionValue checked = Check(S, s, r);
+    if (!checked.ok) return checked;
+    if (!text) {
+        checked.value = CorrectExactlyValue(S, s, r, checked.value);
+        return checked;
+    }
+    ExactCorrection R = CorrectExactly(S, s, r, checked.value);
+    checked.value = R.value;
+    *text = std::move(R.text);
+    return checked;
+}
 
 // The literal order loses accuracy in two places: S^2 and s^2 overflow or underflow for extreme
 // inputs, and 1 - r^2 cancels when |r| is close to 1 while S/s is small. Its result is kept bit
@@ -200,11 +221,11 @@ CorrectionOutcome EvaluateCorrection(std::string_view rxxText, std::string_view 
     if (rxyText.empty()) return Failure(3, FormControl::RxyFld);
 
     // Each text is read once, into the number exactly as typed; the double Val gives comes from it.
-    return Correct(Scan(rxxText), Scan(ryyText), Scan(rxyText));
+    return CorrectViews(Scan(rxxText), Scan(ryyText), Scan(rxyText));
 }
 
 CorrectionOutcome CorrectNumbers(const Decimal& S, const Decimal& s, const Decimal& r) {
-    return Correct(View(S), View(s), View(r));
+    return CorrectViews(View(S), View(s), View(r));
 }
 
 }  // namespace velmora

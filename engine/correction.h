@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/decimal.h"
+#include "engine/decimal_view.h"
 #include "engine/form_control.h"
 
 namespace velmora {
@@ -45,6 +46,21 @@ CorrectionOutcome EvaluateCorrection(std::string_view rxxText, std::string_view 
 // exponent and any number of digits are welcome: huge and tiny magnitudes are settled by bounds,
 // and exact arithmetic is only needed next to a rounding boundary.
 CorrectionOutcome CorrectNumbers(const Decimal& S, const Decimal& s, const Decimal& r);
+
+// CorrectNumbers for numbers already viewed.
+CorrectionOutcome CorrectViews(const DecimalView& S, const DecimalView& s, const DecimalView& r);
+
+// The same outcome with the failure's message as one of the engine's own texts (which last as
+// long as the program), and R's four-decimal text put into *text only where text is given: the
+// work for it is skipped otherwise.
+struct CorrectionValue {
+    bool ok = false;
+    std::string_view message;
+    FormControl field = FormControl::RxxFld;
+    double value = 0.0;
+};
+CorrectionValue CorrectViewsValue(const DecimalView& S, const DecimalView& s, const DecimalView& r,
+                                  std::string* text = nullptr);
 
 // R = r(S/s) / sqrt(1 - r^2 + r^2 S^2/s^2), for S > 0, s > 0, -1 <= r <= 1: the literal order
 // where it lies within 4 ulp of the exact R of these doubles and within [-1, 1], else that R

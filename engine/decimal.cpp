@@ -103,14 +103,18 @@ DecimalView Scan(std::string_view text) {
 DecimalView View(const Decimal& number) {
     DecimalView view;
     view.negative = number.negative;
+    view.exponent = number.exponent;
     std::string_view digits = number.digits;
-    const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos) return view;
-    digits.remove_prefix(first);
-    const std::size_t last = digits.find_last_not_of('0');
-    view.head = digits.substr(0, last + 1);
-    view.exponent =
-        static_cast<Wide>(number.exponent) + static_cast<Wide>(digits.size() - 1 - last);
+    // The readers leave no zeros at either end; only a Decimal built otherwise needs trimming.
+    if (digits.empty() || digits.front() == '0' || digits.back() == '0') {
+        const std::size_t first = digits.find_first_not_of('0');
+        if (first == std::string_view::npos) return {.negative = number.negative};
+        digits.remove_prefix(first);
+        const std::size_t last = digits.find_last_not_of('0');
+        view.exponent += static_cast<Wide>(digits.size() - 1 - last);
+        digits = digits.substr(0, last + 1);
+    }
+    view.head = digits;
     SetInteger(view);
     return view;
 }

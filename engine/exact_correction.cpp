@@ -214,7 +214,9 @@ std::optional<double> SmallInteger(const DecimalView& number) {
 // |g| <= 22, which covers every typed input: a, b, d, 10^K - a, 10^K + a and the powers of ten
 // are exact doubles, their products exact double-doubles, and the chain of at most ten further
 // steps stays within 32 u^2 of |R| (P 3, P^2 14, M 14, P^2 + M 18, its root 13, the quotient 32).
-std::optional<Approx> Quick(const DecimalView& t, const DecimalView& S, const DecimalView& s) {
+[[gnu::always_inline]] inline std::optional<Approx> Quick(const DecimalView& t,
+                                                          const DecimalView& S,
+                                                          const DecimalView& s) {
     const Wide k = -t.exponent;
     const Wide g = S.exponent - s.exponent;
     if (k > 15 || g < -22 || g > 22) return std::nullopt;
@@ -430,8 +432,26 @@ std::string Text(bool negative, int units) {
 
 }  // namespace
 
-ExactCorrection CorrectExactly(const DecimalView& S, const DecimalView& s, const DecimalView& t,
-                               double literal) {
+namespace {
+
+// Whether L, within [-1, 1], lies within 4 ulp of |R| by more than the approximation's error: for
+// the commonest |R|, in [2^-1000, 1) and not within 2^-40 of a power of two, where the ulp is
+// 2^(e - 52) for |R| ~ v 2^e, v in [1, 2). Where this is false, Value decides.
+bool ClearlyWithinFourUlp(const Approx& R, double L) {
+    if (!(L <= 1.0) || R.e < -1000 || R.e > -1) return false;
+    if (!(R.v.hi > 1.0 + 0x1p-40 && R.v.hi < 2.0 - 0x1p-40)) return false;
+    const double difference = (L * Pow2(-R.e) - R.v.hi) - R.v.lo;
+    return std::fabs(difference) <= 3.5 * 0x1p-52;
+}
+
+// |R|'s double (nullopt for the literal's) and, when asked for, its four-decimal units.
+struct Decision {
+    double value;
+    int units;
+};
+
+Decision Decide(const DecimalView& S, const DecimalView& s, const DecimalView& t, double literal,
+                bool withText) {
     const bool negative = t.negative;
     const double L = negative ? -literal : literal;
 
@@ -463,7 +483,11 @@ ExactCorrection CorrectExactly(const DecimalView& S, const DecimalView& s, const
                 break;
             case Regime::kBetween: {
                 if (!R) R = decider.Exact().Approximate();
-                units = decider.Units(*R);
+                if (withText) units = decider.Units(*R);
+                if (ClearlyWithinFourUlp(*R, L)) {
+                    keep = true;
+                    break;
+                }
                 const std::optional<double> value = decider.Value(*R, L);
                 keep = !value;
                 if (value) magnitude = *value;
@@ -471,7 +495,20 @@ ExactCorrection CorrectExactly(const DecimalView& S, const DecimalView& s, const
             }
         }
     }
-    return {keep ? literal : (negative ? -magnitude : magnitude), Text(negative, units)};
+    return {keep ? literal : (negative ? -magnitude : magnitude), units};
+}
+
+}  // namespace
+
+ExactCorrection CorrectExactly(const DecimalView& S, const DecimalView& s, const DecimalView& t,
+                               double literal) {
+    const Decision decision = Decide(S, s, t, literal, true);
+    return {decision.value, Text(t.negative, decision.units)};
+}
+
+double CorrectExactlyValue(const DecimalView& S, const DecimalView& s, const DecimalView& t,
+                           double literal) {
+    return Decide(S, s, t, literal, false).value;
 }
 
 }  // namespace velmora

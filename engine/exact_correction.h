@@ -17,5 +17,8 @@ struct ExactCorrection {
 // literal: the correction taken step by step on the three numbers' doubles.
 ExactCorrection CorrectExactly(const DecimalView& S, const DecimalView& s, const DecimalView& r,
                                double literal);
+// The value alone, without the work for the text.
+double CorrectExactlyValue(const DecimalView& S, const DecimalView& s, const DecimalView& r,
+                           double literal);
 
 }  // namespace velmora
