@@ -15,41 +15,51 @@ bool IsSampleSize(const DecimalView& n) {
     return static_cast<Wide>(n.Length()) + n.exponent >= 2 || n.integer >= 4;
 }
 
-Corrected Correct(const Coefficient& c, const ConfidenceLevel& level, bool withText) {
+// The correction of the numbers' views; S is not read with the ratio, and n may be absent.
+Corrected Correct(const DecimalView& S, const DecimalView& spread, const DecimalView& r,
+                  const DecimalView* n, bool ratio, const ConfidenceLevel& level, bool withText) {
     static const Decimal one{false, "1", 0};
     static const DecimalView unit = View(one);
     Corrected corrected;
-    const DecimalView S = c.ratio ? unit : View(c.S);
-    const DecimalView spread = View(c.spread);
-    const DecimalView r = View(c.r);
-    const CorrectionValue R = CorrectViewsValue(S, spread, r, withText ? &corrected.text : nullptr);
+    const DecimalView& deviation = ratio ? unit : S;
+    const CorrectionValue R =
+        CorrectViewsValue(deviation, spread, r, withText ? &corrected.text : nullptr);
     if (!R.ok) {
         std::string_view message = R.message;
         // With the ratio the window's S is 1 and its s is u, so the failures of s are u's.
-        if (c.ratio && R.field == FormControl::RyyFld) {
+        if (ratio && R.field == FormControl::RyyFld) {
             message = message == RuleMessage(5) ? kRatioMessage : kRatioDigitsMessage;
         }
         corrected.message = message;
         return corrected;
     }
-    if (c.n) {
-        const DecimalView n = View(*c.n);
-        if (!IsSampleSize(n)) {
+    if (n) {
+        if (!IsSampleSize(*n)) {
             corrected.message = kSampleSizeMessage;
             return corrected;
         }
-        if (n.Length() > kMaxSignificantDigits) {
+        if (n->Length() > kMaxSignificantDigits) {
             corrected.message = kSampleSizeDigitsMessage;
             return corrected;
         }
         // An r of 1 in magnitude (or beyond, where its double is 1) has the point interval.
         corrected.interval = static_cast<Wide>(r.Length()) + r.exponent >= 1
                                  ? Interval{R.value, R.value}
-                                 : CorrectedInterval(S, spread, r, n, level);
+                                 : CorrectedInterval(deviation, spread, r, *n, level);
     }
     corrected.ok = true;
     corrected.R = R.value;
     return corrected;
+}
+
+Corrected Correct(const Coefficient& c, const ConfidenceLevel& level, bool withText) {
+    const DecimalView S = c.ratio ? DecimalView{} : View(c.S);
+    const DecimalView n = c.n ? View(*c.n) : DecimalView{};
+    return Correct(S, View(c.spread), View(c.r), c.n ? &n : nullptr, c.ratio, level, withText);
+}
+
+Corrected Correct(const CoefficientView& c, const ConfidenceLevel& level, bool withText) {
+    return Correct(c.S, c.spread, c.r, c.n ? &*c.n : nullptr, c.ratio, level, withText);
 }
 
 }  // namespace
@@ -59,6 +69,15 @@ Corrected CorrectCoefficient(const Coefficient& coefficient, const ConfidenceLev
 }
 
 Corrected CorrectCoefficientValues(const Coefficient& coefficient, const ConfidenceLevel& level) {
+    return Correct(coefficient, level, false);
+}
+
+Corrected CorrectCoefficient(const CoefficientView& coefficient, const ConfidenceLevel& level) {
+    return Correct(coefficient, level, true);
+}
+
+Corrected CorrectCoefficientValues(const CoefficientView& coefficient,
+                                   const ConfidenceLevel& level) {
     return Correct(coefficient, level, false);
 }
 

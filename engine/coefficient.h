@@ -6,6 +6,7 @@
 
 #include "engine/confidence_level.h"
 #include "engine/decimal.h"
+#include "engine/decimal_view.h"
 #include "engine/interval.h"
 
 namespace velmora {
@@ -50,5 +51,19 @@ Corrected CorrectCoefficient(const Coefficient& coefficient, const ConfidenceLev
 
 // The same without the four-decimal text, for callers that show the doubles alone.
 Corrected CorrectCoefficientValues(const Coefficient& coefficient, const ConfidenceLevel& level);
+
+// A coefficient whose numbers are viewed in place (engine/decimal_view.h: for instance Scan of a
+// cell's digits and point, its exponent added), so that a table's reader copies no digits.
+struct CoefficientView {
+    DecimalView S;
+    DecimalView spread;
+    DecimalView r;
+    std::optional<DecimalView> n;
+    bool ratio = false;
+};
+
+Corrected CorrectCoefficient(const CoefficientView& coefficient, const ConfidenceLevel& level);
+Corrected CorrectCoefficientValues(const CoefficientView& coefficient,
+                                   const ConfidenceLevel& level);
 
 }  // namespace velmora

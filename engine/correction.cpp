@@ -90,9 +90,9 @@ double LiteralCorrection(double S, double s, double r) {
 // the doubles when they pass.
 [[gnu::always_inline]] inline CorrectionValue Check(const DecimalView& S, const DecimalView& s,
                                                     const DecimalView& r) {
-    const double Sv = ToDouble(S);
-    const double sv = ToDouble(s);
-    const double rv = ToDouble(r);
+    const double Sv = ToDoubleInPlace(S);
+    const double sv = ToDoubleInPlace(s);
+    const double rv = ToDoubleInPlace(r);
     if (!(Sv > 0.0)) return {false, RuleMessage(4), FormControl::RxxFld};
     if (!(sv > 0.0)) return {false, RuleMessage(5), FormControl::RyyFld};
     if (rv < -1.0 || rv > 1.0) return {false, RuleMessage(6), FormControl::RxyFld};

@@ -40,4 +40,17 @@ DecimalView View(const Decimal& number);
 // As ToDouble of the Decimal.
 double ToDouble(const DecimalView& number);
 
+// ToDouble with its fast path in place, for the loops of tables: a number of 1 to 15 digits and a
+// power of ten within +-22 is one correctly rounded product or quotient of exact doubles.
+inline double ToDoubleInPlace(const DecimalView& number) {
+    const Wide e = number.exponent;
+    if (number.Length() - 1 < 15 && e >= -22 && e <= 22) {
+        const auto m = static_cast<double>(static_cast<std::int64_t>(number.integer));
+        const double value =
+            e < 0 ? m / kPowersOfTen[static_cast<int>(-e)] : m * kPowersOfTen[static_cast<int>(e)];
+        return number.negative ? -value : value;
+    }
+    return ToDouble(number);
+}
+
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/correction.h"
+#include "engine/decimal_view.h"
 #include "engine/number_text.h"
 #include "tests/engine/decimal_text.h"
 
@@ -120,6 +121,36 @@ TEST(CorrectCoefficientValues, GivesTheSameDoublesWithoutTheText) {
         EXPECT_EQ(values.R, full.R) << r;
         EXPECT_EQ(values.interval->lower, full.interval->lower) << r;
         EXPECT_EQ(values.interval->upper, full.interval->upper) << r;
+    }
+}
+
+// Numbers viewed in place, as a table's reader hands them over, give what their Decimals give,
+// failures included.
+TEST(CorrectCoefficientValues, ViewsGiveWhatDecimalsGive) {
+    const Coefficient cases[] = {
+        Make("13", "9", ".44", "120"),     Make("13", "9", "-.44"),
+        Make("1e300", "2e-5", ".3", "40"), Make("13", "9", ".44", "3"),
+        Make("0", "9", ".44", "50"),       Make("1", "2", "1", "50"),
+    };
+    for (Coefficient c : cases) {
+        for (const bool ratio : {false, true}) {
+            c.ratio = ratio;
+            CoefficientView view{
+                .S = View(c.S), .spread = View(c.spread), .r = View(c.r), .ratio = ratio};
+            if (c.n) view.n = View(*c.n);
+            const Corrected fromDecimals = CorrectCoefficientValues(c, ConfidenceLevel());
+            const Corrected fromViews = CorrectCoefficientValues(view, ConfidenceLevel());
+            EXPECT_EQ(fromViews.ok, fromDecimals.ok);
+            EXPECT_EQ(fromViews.message, fromDecimals.message);
+            EXPECT_EQ(fromViews.R, fromDecimals.R);
+            ASSERT_EQ(fromViews.interval.has_value(), fromDecimals.interval.has_value());
+            if (fromViews.interval) {
+                EXPECT_EQ(fromViews.interval->lower, fromDecimals.interval->lower);
+                EXPECT_EQ(fromViews.interval->upper, fromDecimals.interval->upper);
+            }
+            EXPECT_EQ(CorrectCoefficient(view, ConfidenceLevel()).text,
+                      CorrectCoefficient(c, ConfidenceLevel()).text);
+        }
     }
 }
 
