@@ -36,7 +36,11 @@ constexpr std::int64_t kClosest = -300;
 
 }  // namespace
 
-ConfidenceLevel::ConfidenceLevel() : ConfidenceLevel(Decimal{false, "95", 0}) {}
+ConfidenceLevel::ConfidenceLevel() {
+    // Worked out once: every table and every call without a level of its own starts here.
+    static const ConfidenceLevel k95(Decimal{false, "95", 0});
+    *this = k95;
+}
 
 ConfidenceLevel::ConfidenceLevel(Decimal percent) : percent_(std::move(percent)) {
     // z to the nearest double, and the rest: bounds tight enough that both ends round alike.

@@ -5,9 +5,9 @@
 // Double-double arithmetic: a value is hi + lo with |lo| <= ulp(hi) / 2, about 106 bits. The
 // algorithms are the classic error-free transformations (Knuth, Dekker); they rely on plain
 // round-to-nearest doubles without contraction, which the build guarantees. With u = 2^-53 and
-// operands exact, the relative error of each result is at most: MulDouble 3u^2, Mul 8u^2,
-// AddPositive 4u^2, Add 3u^2, SqrtDD 4u^2, Div 16u^2. Each bound counts the roundings the steps
-// make, as in Joldes, Muller and Popescu, "Tight and rigorous error bounds for basic building
+// operands exact, the relative error of each result is at most: MulDouble 3u^2, Mul and Square
+// 8u^2, AddPositive 4u^2, Add 3u^2, SqrtDD 4u^2, Div 16u^2. Each bound counts the roundings the
+// steps make, as in Joldes, Muller and Popescu, "Tight and rigorous error bounds for basic building
 // blocks of double-word arithmetic" (2017), whose proven bounds for these algorithms are tighter
 // still.
 namespace velmora {
@@ -71,6 +71,11 @@ inline DD Negate(DD a) {
 inline DD MulDouble(DD a, double b) {
     const DD p = TwoProd(a.hi, b);
     return QuickTwoSum(p.hi, p.lo + a.lo * b);
+}
+
+inline DD Square(DD a) {
+    const DD p = TwoSquare(a.hi);
+    return QuickTwoSum(p.hi, p.lo + 2.0 * (a.hi * a.lo));
 }
 
 inline DD Mul(DD a, DD b) {

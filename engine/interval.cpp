@@ -53,7 +53,7 @@ DD Exact(UnsignedWide x) {
 
 // tanh h and cosh h, the last ones of each n on this thread kept: tables hold few sample sizes,
 // each many times.
-std::optional<Hyperbolic> HalfWidth(const ConfidenceLevel& level, double n) {
+const Hyperbolic* HalfWidth(const ConfidenceLevel& level, double n) {
     struct Entry {
         double n = 0.0;
         double zHi = 0.0;
@@ -69,8 +69,8 @@ std::optional<Hyperbolic> HalfWidth(const ConfidenceLevel& level, double n) {
     }
     // h below 2^-100 only comes of a level within 10^-28 of 0; the products below would lose
     // their low parts.
-    if (!(entry.value.tanh.hi >= 0x1p-100)) return std::nullopt;
-    return entry.value;
+    if (!(entry.value.tanh.hi >= 0x1p-100)) return nullptr;
+    return &entry.value;
 }
 
 // y 10^k through exact powers of ten, 10^22 at a time (each step within 16u^2).
@@ -124,7 +124,7 @@ std::optional<Interval> CommonInterval(const Hyperbolic& half, const DecimalView
     if (g < 0) Q = MulDouble(Q, kPowersOfTen[static_cast<int>(-2 * g)]);
     const auto end = [&](DD D) {
         const DD N = Mul(C, D);
-        return Div(N, SqrtDD(AddPositive(Q, Mul(N, N)))).hi;
+        return Div(N, SqrtDD(AddPositive(Q, Square(N)))).hi;
     };
     return Interval{end(lower), end(upper)};
 }
@@ -136,9 +136,12 @@ std::optional<Interval> QuickInterval(const DecimalView& S, const DecimalView& s
         static_cast<Wide>(n.Length()) + n.exponent > 15) {
         return std::nullopt;
     }
-    const auto nWhole = static_cast<std::uint64_t>(n.integer) *
-                        static_cast<std::uint64_t>(kPowersOfTenWide[static_cast<int>(n.exponent)]);
-    const std::optional<Hyperbolic> half = HalfWidth(level, static_cast<double>(nWhole));
+    const std::uint64_t nWhole =
+        n.exponent == 0
+            ? n.integer
+            : n.integer *
+                  static_cast<std::uint64_t>(kPowersOfTenWide[static_cast<int>(n.exponent)]);
+    const Hyperbolic* const half = HalfWidth(level, static_cast<double>(nWhole));
     if (!half) return std::nullopt;
     if (std::optional<Interval> ends = CommonInterval(*half, S, s, t)) return ends;
 
@@ -187,10 +190,13 @@ std::optional<Interval> QuickInterval(const DecimalView& S, const DecimalView& s
 
 Interval CorrectedInterval(const DecimalView& S, const DecimalView& s, const DecimalView& r,
                            const DecimalView& n, const ConfidenceLevel& level) {
-    DecimalView t = r;
-    t.negative = false;
-    std::optional<Interval> ends = QuickInterval(S, s, t, n, level);
-    if (!ends) ends = ExactInterval(S, s, t, n, level);
+    // Only the bounds look at r's sign; the rest takes r's digits as |r|'s.
+    std::optional<Interval> ends = QuickInterval(S, s, r, n, level);
+    if (!ends) {
+        DecimalView t = r;
+        t.negative = false;
+        ends = ExactInterval(S, s, t, n, level);
+    }
     if (r.negative) return {-ends->upper, -ends->lower};
     return *ends;
 }
