@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "bench/engine/table_rows.h"
 #include "bench/engine/typed_inputs.h"
+#include "engine/coefficient.h"
 #include "engine/correction.h"
 #include "engine/decimal.h"
 
@@ -84,6 +87,32 @@ void BM_FarExponents(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FarExponents)->DenseRange(0, 2);
+
+// Rows of a generated table through the coefficient: R alone or R and both ends of its 95 %
+// interval, as doubles, from Decimals or from numbers viewed in place.
+void BM_TableRow(benchmark::State& state) {
+    const bool interval = state.range(0) != 0;
+    const bool viewed = state.range(1) != 0;
+    std::vector<Coefficient> rows = TableRows(10000);
+    std::vector<CoefficientView> views;
+    for (Coefficient& row : rows) {
+        if (!interval) row.n.reset();
+        CoefficientView view{.S = View(row.S), .spread = View(row.spread), .r = View(row.r)};
+        if (row.n) view.n = View(*row.n);
+        views.push_back(view);
+    }
+    const ConfidenceLevel level;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Corrected corrected = viewed ? CorrectCoefficientValues(views[i], level)
+                                     : CorrectCoefficientValues(rows[i], level);
+        benchmark::DoNotOptimize(corrected);
+        i = i + 1 == rows.size() ? 0 : i + 1;
+    }
+    state.SetLabel(std::string(interval ? "R and both ends" : "R alone") +
+                   (viewed ? ", viewed in place" : ""));
+}
+BENCHMARK(BM_TableRow)->ArgsProduct({{0, 1}, {0, 1}});
 
 }  // namespace
 }  // namespace velmora::bench
