@@ -1,5 +1,6 @@
 #include "engine/interval.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -26,30 +27,13 @@ namespace velmora {
 
 namespace {
 
-// 10^0 to 10^22, exact.
-constexpr auto kPowersOfTenWide = [] {
-    std::array<UnsignedWide, 23> powers{};
+// 10^0 to 10^15, exact.
+constexpr auto kPowersOfTenInteger = [] {
+    std::array<std::uint64_t, 16> powers{};
     powers[0] = 1;
     for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
     return powers;
 }();
-
-// An integer below 2^106, exactly.
-// The integer of at most 19 digits, exactly.
-DD Exact(std::uint64_t x) {
-    if (x < (std::uint64_t{1} << 53))
-        return {static_cast<double>(static_cast<std::int64_t>(x)), 0.0};
-    const auto hi = static_cast<double>(x);  // below 10^19, so its integer fits too
-    return {hi, static_cast<double>(static_cast<std::int64_t>(x - static_cast<std::uint64_t>(hi)))};
-}
-
-DD Exact(UnsignedWide x) {
-    if (x < (std::uint64_t{1} << 53))
-        return {static_cast<double>(static_cast<std::uint64_t>(x)), 0.0};
-    const auto hi = static_cast<double>(x);
-    const auto rest = static_cast<Wide>(x) - static_cast<Wide>(hi);
-    return {hi, static_cast<double>(rest)};
-}
 
 // tanh h and cosh h, the last ones of each n on this thread kept: tables hold few sample sizes,
 // each many times.
@@ -82,7 +66,7 @@ DD TimesPowerOfTen(DD y, Wide k) {
     return y;
 }
 
-// The double of the end y / sqrt(1 + y^2) for y = Y 10^g, 10^-82 <= |Y| <= 10^51. Beyond 10^40
+// The double of the end y / sqrt(1 + y^2) for y = Y 10^g, 10^-110 <= |Y| <= 10^55. Beyond 10^40
 // the end is +-1 to the last bit and beyond; below 10^-290 it is y itself to 10^-580, worked
 // 2^600 higher and brought down with one rounding; below 10^-340 it is 0.
 double EndOf(DD Y, Wide g) {
@@ -129,61 +113,95 @@ std::optional<Interval> CommonInterval(const Hyperbolic& half, const DecimalView
     return Interval{end(lower), end(upper)};
 }
 
+// A positive number as m 10^e, m the integer of its first digits, up to 45 of them, within 2^-104:
+// of the number itself within 10^-44, relative. digit(i) gives the i-th of the length digits.
+struct Leading {
+    DD m;
+    Wide e;
+};
+
+template <class DigitAt>
+Leading LeadingOf(std::size_t length, Wide exponent, DigitAt digit) {
+    const std::size_t taken = std::min<std::size_t>(length, 45);
+    DD m = {0.0, 0.0};
+    for (std::size_t i = 0; i < taken; i += 15) {
+        const std::size_t count = std::min<std::size_t>(15, taken - i);
+        std::int64_t chunk = 0;
+        for (std::size_t j = 0; j < count; ++j) chunk = chunk * 10 + (digit(i + j) - '0');
+        m = Add(MulDouble(m, kPowersOfTen[count]), {static_cast<double>(chunk), 0.0});
+    }
+    return {m, exponent + static_cast<Wide>(length - taken)};
+}
+
+char DigitOf(const DecimalView& x, std::size_t i) {
+    return i < x.head.size() ? x.head[i] : x.tail[i - x.head.size()];
+}
+
+Leading LeadingOf(const DecimalView& x) {
+    return LeadingOf(x.Length(), x.exponent, [&](std::size_t i) { return DigitOf(x, i); });
+}
+
+// m 10^e as a double-double where that lies above 10^-300, else 0 (negligible beside tanh h).
+DD ValueOf(const Leading& x) {
+    if (x.e + 45 < -300) return {0.0, 0.0};
+    return TimesPowerOfTen(x.m, x.e);
+}
+
+// The ends for any digit strings, through their leading digits: with the leading digits of t, of
+// 1 - t (the complement of t's digits, so that t near 1 keeps its precision) and of S and s,
+//   y = cosh(h) (b / d) (t -+ tanh h) / sqrt((1 - t)(1 + t)),  times the powers of ten apart.
+// t and 1 - t within 2^-98, so that the ends keep 2^-59 wherever t - tanh h keeps 2^-35 of the
+// larger of t and tanh h.
+std::optional<Interval> LeadingInterval(const Hyperbolic& half, const DecimalView& S,
+                                        const DecimalView& s, const DecimalView& t) {
+    DD tValue = {0.0, 0.0};
+    Leading complement = {{1.0, 0.0}, 0};  // 1 - t
+    if (t.Length() != 0) {
+        const Leading lead = LeadingOf(t);
+        tValue = ValueOf(lead);
+        if (static_cast<Wide>(t.Length()) + t.exponent < 0) {
+            complement.m = Add({1.0, 0.0}, Negate(tValue));  // t < 0.1: nothing cancels
+        } else {
+            // t = a 10^-K with K digits: 10^K - a has the digits 9 - d but for the last, 10 - d
+            // (a's last digit is not 0), and a zero for each of a's leading nines.
+            const std::size_t length = t.Length();
+            std::size_t nines = 0;
+            while (nines + 1 < length && DigitOf(t, nines) == '9') ++nines;
+            complement = LeadingOf(length - nines, t.exponent, [&](std::size_t i) {
+                const char d = DigitOf(t, nines + i);
+                return static_cast<char>(nines + i + 1 == length ? '0' + 10 - (d - '0')
+                                                                 : '0' + 9 - (d - '0'));
+            });
+        }
+    }
+    const DD lower = Add(tValue, Negate(half.tanh));
+    const DD upper = AddPositive(tValue, half.tanh);
+    if (!(std::fabs(lower.hi) >= std::max(tValue.hi, half.tanh.hi) * 0x1p-35)) return std::nullopt;
+
+    // (1 - t)(1 + t) = m 10^e (2 - (1 - t)); an odd e goes into m, half of it into the power.
+    DD m = complement.m;
+    Wide e = complement.e;
+    if (e % 2 != 0) {
+        m = MulDouble(m, 10.0);
+        --e;
+    }
+    const DD root = SqrtDD(Mul(m, Add({2.0, 0.0}, Negate(ValueOf(complement)))));
+    const Leading b = LeadingOf(S);
+    const Leading d = LeadingOf(s);
+    const DD scale = Div(Mul(b.m, half.cosh), Mul(d.m, root));
+    const Wide g = b.e - d.e - e / 2;
+    return Interval{EndOf(Mul(scale, lower), g), EndOf(Mul(scale, upper), g)};
+}
+
 std::optional<Interval> QuickInterval(const DecimalView& S, const DecimalView& s,
                                       const DecimalView& t, const DecimalView& n,
                                       const ConfidenceLevel& level) {
-    if (t.Length() > 19 || S.Length() > 19 || s.Length() > 19 ||
-        static_cast<Wide>(n.Length()) + n.exponent > 15) {
-        return std::nullopt;
-    }
-    const std::uint64_t nWhole =
-        n.exponent == 0
-            ? n.integer
-            : n.integer *
-                  static_cast<std::uint64_t>(kPowersOfTenWide[static_cast<int>(n.exponent)]);
+    if (static_cast<Wide>(n.Length()) + n.exponent > 15) return std::nullopt;
+    const std::uint64_t nWhole = n.integer * kPowersOfTenInteger[static_cast<int>(n.exponent)];
     const Hyperbolic* const half = HalfWidth(level, static_cast<double>(nWhole));
     if (!half) return std::nullopt;
     if (std::optional<Interval> ends = CommonInterval(*half, S, s, t)) return ends;
-
-    // t - tanh h and t + tanh h over sqrt(1 - t^2), both scaled by 10^K where K <= 22 keeps
-    // them exact; t below 10^-3 cancels nothing in 1 - t^2, and below 10^-281 nothing beside
-    // tanh h.
-    const Wide K = -t.exponent;
-    DD lower;
-    DD upper;
-    DD root;
-    if (K <= 15) {
-        // 10^K, a, 10^K - a and 10^K + a: exact doubles.
-        const double A = kPowersOfTen[static_cast<int>(K)];
-        const auto a = static_cast<double>(static_cast<std::int64_t>(t.integer));
-        const DD tA = MulDouble(half->tanh, A);
-        lower = Add({a, 0.0}, Negate(tA));
-        upper = AddPositive({a, 0.0}, tA);
-        root = SqrtDD(TwoProd(A - a, A + a));
-    } else if (K <= 22) {
-        const UnsignedWide A = kPowersOfTenWide[static_cast<int>(K)];
-        const UnsignedWide a = t.integer;
-        const DD tA = MulDouble(half->tanh, static_cast<double>(A));
-        lower = Add(Exact(a), Negate(tA));
-        upper = AddPositive(Exact(a), tA);
-        root = SqrtDD(Mul(Exact(A - a), Exact(A + a)));
-    } else if (K <= 300) {
-        const DD small = TimesPowerOfTen(Exact(t.integer), -K);
-        lower = Add(small, Negate(half->tanh));
-        upper = AddPositive(small, half->tanh);
-        root =
-            small.hi < 1e-100 ? DD{1.0, 0.0} : SqrtDD(Add({1.0, 0.0}, Negate(Mul(small, small))));
-    } else {
-        lower = Negate(half->tanh);
-        upper = half->tanh;
-        root = {1.0, 0.0};
-    }
-    if (!(std::fabs(lower.hi) >= upper.hi * 0x1p-35)) return std::nullopt;
-
-    // y = Y 10^g, Y = cosh(h) b (t -+ tanh h) 10^K / (d sqrt(...)).
-    const DD scale = Div(Mul(Exact(S.integer), half->cosh), Mul(root, Exact(s.integer)));
-    const Wide g = S.exponent - s.exponent;
-    return Interval{EndOf(Mul(scale, lower), g), EndOf(Mul(scale, upper), g)};
+    return LeadingInterval(*half, S, s, t);
 }
 
 }  // namespace

@@ -174,6 +174,21 @@ TEST(CorrectedInterval, EndsNearZeroKeepTheirPrecision) {
     }
 }
 
+// Digit strings beyond 19 digits: through their leading digits, and for r near 1 through the
+// complement of its digits.
+TEST(CorrectedInterval, LongNumbersKeepTheirPrecision) {
+    const std::string nines(30, '9');
+    const Row rows[] = {
+        {"13", "9", ".123456789012345678901234567890123", "120", "95"},
+        {"13.000000000000000000000000001", "9", ".44", "120", "95"},
+        {"1", "100000", "." + nines + "123", "50", "99"},
+        {"1", "3", "-." + nines + "7", "1000", "95"},
+        {"123456789012345678901234567", "98765432109876543210.5", ".3", "30", "95"},
+        {"2", "1", "0.000000000000000000000000000000000000001234567890123456789", "40", "95"},
+    };
+    for (const Row& row : rows) ExpectWithinOneUlp<Wide100>(row);
+}
+
 TEST(CorrectedInterval, ExtremesStayExact) {
     const Row rows[] = {
         {"1e400", "1", ".44", "50", "95"},
