@@ -1,6 +1,7 @@
 // libFuzzer target: three arbitrary texts go to EvaluateCorrection as the three entry fields and
 // to FilterKey as key texts, and, read as decimals and moved far up or down together, to
-// CorrectNumbers; any breach of the engine's contract aborts.
+// CorrectNumbers, and with a sample size to the coefficient's interval; any breach of the engine's
+// contract aborts.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
@@ -12,8 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/coefficient.h"
 #include "engine/correction.h"
 #include "engine/decimal.h"
+#include "engine/decimal_view.h"
 #include "engine/entry_form.h"
 #include "engine/number_text.h"
 #include "tests/engine/exact_reference.h"
@@ -124,6 +127,47 @@ void CheckScaled(const std::string& rxx, const std::string& ryy, const std::stri
     if (plain.ok && moved.ok) Require(moved.text == plain.text);
 }
 
+// The interval of the texts' numbers with an n and a level the texts choose: finite ends within
+// [-1, 1] and in order, -r giving the ends of r negated and swapped, and numbers viewed in place
+// giving the same bits as Decimals. One sample size in 64 lies beyond 10^15, where the ends take
+// the bounds, which are slow under the sanitizers.
+void CheckInterval(const std::string& rxx, const std::string& ryy, const std::string& rxy) {
+    static const velmora::ConfidenceLevel levels[] = {
+        velmora::ConfidenceLevel(), *velmora::ConfidenceLevel::FromPercent(99.99999999),
+        *velmora::ConfidenceLevel::FromPercent(50.0)};
+    const std::size_t hash = std::hash<std::string>{}(rxy + '|' + rxx + '|' + ryy);
+
+    velmora::Coefficient c{
+        .S = velmora::ReadDecimal(rxx),
+        .spread = velmora::ReadDecimal(ryy),
+        .r = velmora::ReadDecimal(rxy),
+        .n = velmora::Decimal{false, std::to_string(4 + hash % 100000),
+                              static_cast<std::int64_t>((hash >> 58) == 63 ? 20 : hash >> 61)}};
+    const velmora::ConfidenceLevel& level = levels[(hash >> 20) % std::size(levels)];
+    const velmora::Corrected corrected = velmora::CorrectCoefficientValues(c, level);
+    if (!corrected.ok) return;
+    Require(corrected.interval.has_value());
+    const velmora::Interval ends = *corrected.interval;
+    Require(std::isfinite(ends.lower) && std::isfinite(ends.upper));
+    Require(std::fabs(ends.lower) <= 1.0 && std::fabs(ends.upper) <= 1.0);
+    Require(ends.lower <= ends.upper);
+
+    velmora::Coefficient mirrored = c;
+    mirrored.r.negative = !mirrored.r.negative;
+    const velmora::Corrected other = velmora::CorrectCoefficientValues(mirrored, level);
+    Require(other.ok && other.interval);
+    Require(other.interval->lower == -ends.upper && other.interval->upper == -ends.lower);
+
+    const velmora::CoefficientView view{.S = velmora::View(c.S),
+                                        .spread = velmora::View(c.spread),
+                                        .r = velmora::View(c.r),
+                                        .n = velmora::View(*c.n)};
+    const velmora::Corrected viewed = velmora::CorrectCoefficientValues(view, level);
+    Require(viewed.ok && viewed.interval);
+    Require(std::bit_cast<std::uint64_t>(viewed.R) == std::bit_cast<std::uint64_t>(corrected.R));
+    Require(viewed.interval->lower == ends.lower && viewed.interval->upper == ends.upper);
+}
+
 // The filter accepts digits, backspace, tab and the point, and the minus sign in RxyFld only;
 // every other first byte, and every non-ASCII character, is rejected with one beep.
 void CheckKey(velmora::EntryForm& form, CountingView& view, velmora::FormControl field,
@@ -147,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckCorrection(rxx, ryy, rxy);
     CheckScaled(rxx, ryy, rxy);
+    CheckInterval(rxx, ryy, rxy);
 
     CountingView view;
     velmora::EntryForm form(view);
