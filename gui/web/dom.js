@@ -84,14 +84,18 @@ var LibraryVelmoraWeb = {
 
     activate: function(w) {
       if (!w || !w.visible) return;
-      if (!w.main) w.el.style.zIndex = ++VW.z;
+      VW.frame(w).style.zIndex = ++VW.z;
       VW.active = w;
       document.title = w.title || 'Velmora';
     },
+    // What stacks a window among the others: the main window's frame in the page's flow, or the
+    // floating window itself.
+    frame: function(w) { return w.main ? w.el.parentNode : w.el; },
     topmost: function() {
       let best = null;
+      const z = (w) => +VW.frame(w).style.zIndex || 0;
       Object.values(VW.windows).forEach((w) => {
-        if (w.visible && (!best || (+w.el.style.zIndex || 0) > (+best.el.style.zIndex || 0))) best = w;
+        if (w.visible && (!best || z(w) > z(best))) best = w;
       });
       return best;
     },
@@ -586,7 +590,16 @@ var LibraryVelmoraWeb = {
       document.addEventListener('visibilitychange', () => { if (document.hidden) VW.clipFresh = false; });
       document.addEventListener('keydown', (ev) => {
         if (VW.menu) { VW.openMenuKey(ev); return; }
-        if (ev.defaultPrevented || Object.keys(VW.boxes).length) return;
+        const boxes = Object.keys(VW.boxes);
+        if (boxes.length) {
+          // The newest box answers its keys wherever the focus went.
+          if (!ev.defaultPrevented && ['Enter', 'Escape', ' '].includes(ev.key)) {
+            ev.preventDefault();
+            VW.closeBox(boxes[boxes.length - 1]);
+          }
+          return;
+        }
+        if (ev.defaultPrevented) return;
         const w = VW.active && VW.active.visible ? VW.active : VW.topmost();
         if (!w) return;
         const target = ev.target;
@@ -774,6 +787,11 @@ var LibraryVelmoraWeb = {
           ev.preventDefault();
           ev.stopPropagation();
         }
+      });
+      // The press took effect on pointerdown; the mouse's own press must not move the focus
+      // (a message box the press opened has it).
+      el.addEventListener('mousedown', (ev) => {
+        if (el.getAttribute('role') === 'button') ev.preventDefault();
       });
       // A screen reader's press, or the button's access key: no pointer, no position.
       el.addEventListener('click', (ev) => {

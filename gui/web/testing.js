@@ -64,15 +64,15 @@ var LibraryVelmoraTesting = {
                     pointerType: 'mouse', isPrimary: true, view: window};
       if (phases & 1) {
         const go = el.dispatchEvent(new PointerEvent('pointerdown', init)) &
-                   el.dispatchEvent(new MouseEvent('mousedown', {...init, detail: count}));
+                   el.dispatchEvent(new MouseEvent('mousedown', Object.assign({}, init, {detail: count})));
         // A user's press gives the focus to what it lands on, where that takes it.
         const focusable = el.closest('input,textarea,button,[tabindex]');
         if (go && focusable && !focusable.disabled) focusable.focus();
       }
       if (phases & 2) {
-        el.dispatchEvent(new PointerEvent('pointerup', {...init, buttons: 0}));
-        el.dispatchEvent(new MouseEvent('mouseup', {...init, buttons: 0, detail: count}));
-        el.dispatchEvent(new MouseEvent(button === 2 ? 'contextmenu' : 'click', {...init, buttons: 0, detail: count}));
+        el.dispatchEvent(new PointerEvent('pointerup', Object.assign({}, init, {buttons: 0})));
+        el.dispatchEvent(new MouseEvent('mouseup', Object.assign({}, init, {buttons: 0, detail: count})));
+        el.dispatchEvent(new MouseEvent(button === 2 ? 'contextmenu' : 'click', Object.assign({}, init, {buttons: 0, detail: count})));
       }
     },
     // A point of an element, in its own logical pixels, on the page.

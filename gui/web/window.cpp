@@ -75,6 +75,10 @@ void WebWindow::Show() {
     }
     for (const auto& control : state.controls) NativeOf(*control).UpdateRole();
     web_window_show(id, 1);
+    // As on the desktop, a window shown without a focus of its own gives it to the first control
+    // of its Tab chain.
+    if (focus == nullptr) focus = NextInChain(nullptr, false);
+    if (focus != nullptr) focus->SetFocus();
 }
 
 void WebWindow::Hide() {

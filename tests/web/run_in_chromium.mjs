@@ -7,53 +7,21 @@
 // The page is served from 127.0.0.1 on a free port. VELMORA_DEVICE_SCALE sets the screen's scale
 // (default 1); VELMORA_TEST_SECONDS the time allowed (default 600).
 
-import {createServer} from 'node:http';
-import {readFile} from 'node:fs/promises';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {launch, serve, tab as newTab} from '../../tools/web/chromium.mjs';
 
 const [program, ...programArgs] = process.argv.slice(2);
 if (!program) {
   console.error('usage: run_in_chromium.mjs PROGRAM.js [ARGUMENTS...]');
   process.exit(2);
 }
-const folder = path.dirname(path.resolve(program));
 const name = path.basename(program);
-const types = {'.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
-
 const page = `<!doctype html><meta charset="utf-8"><title>${name}</title><body><script>
 var Module = {arguments: ${JSON.stringify(programArgs)},
   print: (t) => console.log('\\u0001' + t), printErr: (t) => console.error('\\u0001' + t)};
 </script><script src="${name}"></script></body>`;
-
-const server = createServer(async (request, response) => {
-  const url = new URL(request.url, 'http://127.0.0.1');
-  if (url.pathname === '/') {
-    response.writeHead(200, {'Content-Type': 'text/html'});
-    response.end(page);
-    return;
-  }
-  const file = path.join(folder, path.normalize(decodeURIComponent(url.pathname)).replace(/^(\.\.[/\\])+/, ''));
-  try {
-    const body = await readFile(file);
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    response.end(body);
-  } catch {
-    response.writeHead(404);
-    response.end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const port = server.address().port;
-
-const scale = Number(process.env.VELMORA_DEVICE_SCALE || 1);
-const browser = await puppeteer.launch({
-  executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-first-run',
-         '--autoplay-policy=no-user-gesture-required'],
-  defaultViewport: {width: 1280, height: 900, deviceScaleFactor: scale},
-});
+const server = await serve(path.dirname(path.resolve(program)), {'/': page});
+const browser = await launch();
 
 let finished = false;
 let verdict = null;
@@ -62,7 +30,7 @@ const finish = async (code) => {
   finished = true;
   clearTimeout(timer);
   await browser.close().catch(() => {});
-  server.close();
+  await server.close();
   process.exit(code);
 };
 const seconds = Number(process.env.VELMORA_TEST_SECONDS || 600);
@@ -71,7 +39,8 @@ const timer = setTimeout(() => {
   finish(1);
 }, seconds * 1000);
 
-const tab = await browser.newPage();
+const tab = await newTab(browser, {width: 1280, height: 900,
+                                  scale: Number(process.env.VELMORA_DEVICE_SCALE || 1)});
 tab.on('console', (message) => {
   const text = message.text();
   if (!text.startsWith('\u0001')) {
@@ -93,4 +62,4 @@ tab.on('pageerror', (error) => {
   console.error('run_in_chromium: ' + error.message);
   finish(1);
 });
-await tab.goto(`http://127.0.0.1:${port}/`);
+await tab.goto(server.url);
