@@ -33,6 +33,8 @@ void vt_set_value(int control, const char* text);
 void vt_insert_value(int control, int offset, const char* text);
 int vt_clipboard(char* buffer, int size);
 int vt_canvas_pending(int control);
+int vt_can_sleep();
+void vt_drain();
 }
 
 namespace gui::testing {
@@ -93,8 +95,15 @@ MessageBoxAnswerer*& CurrentAnswerer() {
     return current;
 }
 
+// Lets the page run for a while. From inside a handler that the page called (a test's handler
+// that waits), nothing can sleep: what is pending of the layer's own runs at once instead, and a
+// wait for the time to pass spins.
 void Sleep(int milliseconds) {
-    emscripten_sleep(static_cast<unsigned>(milliseconds));
+    vt_drain();
+    if (vt_can_sleep() != 0) {
+        emscripten_sleep(static_cast<unsigned>(milliseconds));
+        vt_drain();
+    }
 }
 
 }  // namespace

@@ -165,8 +165,9 @@ var LibraryVelmoraTesting = {
   vt_content_area: function(id, out) {
     const w = VW.windows[id];
     const c = w.content;
+    // Below the title bar, which is the window's frame; a menu bar is the window's own.
     HEAP32[out >> 2] = c.offsetLeft;
-    HEAP32[(out >> 2) + 1] = c.offsetTop;
+    HEAP32[(out >> 2) + 1] = c.offsetTop - (w.titlebar.hidden ? 0 : w.titlebar.offsetHeight);
     HEAP32[(out >> 2) + 2] = c.offsetWidth;
     HEAP32[(out >> 2) + 3] = c.offsetHeight;
   },
@@ -214,6 +215,15 @@ var LibraryVelmoraTesting = {
   vt_clipboard: function(buffer, size) {
     if (buffer && size > 0) stringToUTF8(VW.clip, buffer, size + 1);
     return lengthBytesUTF8(VW.clip);
+  },
+  // Whether the test can sleep now: not from inside a handler that the page called, which has the
+  // page's own frames below it (Asyncify unwinds WebAssembly frames only).
+  vt_can_sleep: function() {
+    return Asyncify.exportCallStack.length <= 1 && !Asyncify.currData ? 1 : 0;
+  },
+  // Runs what is pending now, without the browser: posted tasks and timers that are due.
+  vt_drain: function() {
+    VW.drain();
   },
   vt_canvas_pending: function(id) {
     return VW.controls[id].pending ? 1 : 0;
