@@ -243,13 +243,18 @@ var LibraryVelmoraWeb = {
       // A phone's keyboard or an input method: the text follows as beforeinput or composition.
       if (ev.isComposing || ev.keyCode === 229 || ev.key === 'Unidentified' || ev.key === 'Process') return;
       const k = VW.key(ev);
-      if (VW.browsers(ev, k)) return;
-      if (VW.menuKey(c.win, ev, k)) return;
+      // The browser's own shortcuts reach the field's handler, as every key does, but keep their
+      // action: a new tab, reloading, the developer tools.
+      const browsers = VW.browsers(ev, k);
+      if (!browsers && VW.menuKey(c.win, ev, k)) return;
       // Without the clipboard's text in hand, the browser's own paste brings it (a paste event).
       const pasteKey = (k.ctrl && !k.alt && k.letter === 86) || (ev.key === 'Insert' && ev.shiftKey && !k.ctrl);
       if (pasteKey && !VW.clipFresh && !c.el.readOnly) return;
       const taken = VW.send(_web_key_down, c.ptr, k);
-      if (taken) { ev.preventDefault(); return; }
+      if (taken) {
+        if (!browsers) ev.preventDefault();
+        return;
+      }
       if (k.code === 2 || k.code === 3) {
         // Tab moves along the window's chain; where it has nowhere to go, the page decides.
         const next = _web_next_in_chain(c.win.ptr, c.id, k.code === 3 ? 1 : 0);
@@ -272,9 +277,16 @@ var LibraryVelmoraWeb = {
         return;
       }
       if (type === 'insertCompositionText' || type === 'deleteCompositionText') return;
-      if (c.kind === 4) { VW.remember(c); return; }
       ev.preventDefault();
       if (el.readOnly) return;
+      if (c.kind === 4 && type.startsWith('insert')) {
+        // A text area takes any text, as typed.
+        const text = type === 'insertLineBreak' || type === 'insertParagraph' ? '\n'
+                     : ev.data !== null && ev.data !== undefined ? ev.data
+                     : ev.dataTransfer ? ev.dataTransfer.getData('text/plain') : '';
+        if (text) VW.replace(c, text);
+        return;
+      }
       if (type.startsWith('insert')) {
         // A phone's keyboard, a screen reader or a spelling replacement: text from outside,
         // through the paste rule.
@@ -323,18 +335,33 @@ var LibraryVelmoraWeb = {
       // so that its source never deletes a text this field then refuses.
       const text = dt.getData('text/plain');
       if (text && !VW.call(_web_drag_over, c.ptr, text, entering)) {
-        dt.dropEffect = 'none';
+        VW.tell(ev, 'none');
         return;
       }
       ev.preventDefault();
-      dt.dropEffect = text && dt.effectAllowed === 'move' ? 'move' : 'copy';
+      VW.tell(ev, text ? VW.effect(ev) : 'copy');
+    },
+    // A move where the source allows only that, or where the user asks for it with Shift; a copy
+    // otherwise.
+    effect: function(ev) {
+      const allowed = ev.dataTransfer.effectAllowed || 'uninitialized';
+      const any = ['all', 'uninitialized', 'none'].includes(allowed);
+      const move = any || /move/i.test(allowed), copy = any || /copy/i.test(allowed);
+      return move && (ev.shiftKey || !copy) ? 'move' : 'copy';
+    },
+    // What a drag's source is told the field does with its text. (Also on the event: a script's
+    // own drag carries a DataTransfer whose dropEffect cannot be set.)
+    tell: function(ev, effect) {
+      ev.dataTransfer.dropEffect = effect;
+      ev.vwEffect = effect;
     },
     drop: function(c, ev) {
       ev.preventDefault();
       const dt = ev.dataTransfer;
       const text = dt ? dt.getData('text/plain') : '';
       c.el.focus();
-      if (!text || !VW.call(_web_insert_text, c.ptr, text)) dt.dropEffect = 'none';
+      const taken = text && VW.call(_web_insert_text, c.ptr, text);
+      if (dt) VW.tell(ev, taken ? VW.effect(ev) : 'none');
     },
     undo: function(c) {
       const last = c.undo.pop();
@@ -673,8 +700,9 @@ var LibraryVelmoraWeb = {
         const target = ev.target;
         if (target && target.closest && target.closest('input,textarea,button,.vw-menu')) return;
         const k = VW.key(ev);
-        if (VW.browsers(ev, k) || VW.menuKey(w, ev, k)) return;
-        if (VW.send(_web_window_key_down, w.ptr, k)) ev.preventDefault();
+        const browsers = VW.browsers(ev, k);
+        if (!browsers && VW.menuKey(w, ev, k)) return;
+        if (VW.send(_web_window_key_down, w.ptr, k) && !browsers) ev.preventDefault();
       });
       document.addEventListener('pointerdown', (ev) => {
         if (VW.menu && !ev.target.closest('.vw-menu-wrap')) VW.closeMenu(false);
@@ -727,8 +755,10 @@ var LibraryVelmoraWeb = {
       titlebar.addEventListener('pointerup', up);
     });
     el.addEventListener('pointerdown', () => VW.activate(w));
+    // Presses that no control took: on the bare background, a label (which lets them through) or
+    // a picture without a handler. An entry field takes its presses itself.
     content.addEventListener('pointerdown', (ev) => {
-      if (ev.target !== content) return;
+      if (ev.target.closest('input,textarea')) return;
       const p = VW.at(content, ev, w);
       if (_web_window_pressed(ptr, p[0], p[1], VW.button(ev))) ev.preventDefault();
     });

@@ -53,7 +53,17 @@ var LibraryVelmoraTesting = {
       else if (key === 'Backspace') input('deleteContentBackward', null);
       else if (key === 'Delete') input('deleteContentForward', null);
       else if (key === 'Enter' && el.tagName === 'TEXTAREA') input('insertLineBreak', null);
+      else if (['Home', 'End', 'ArrowLeft', 'ArrowRight'].includes(key)) VT.caret(el, key);
       else if ([...key].length === 1 && !init.ctrlKey && !init.altKey) input('insertText', key);
+    },
+    // Moves the caret as those keys do: to the line's start or end, or a character on.
+    caret: function(el, key) {
+      const v = el.value, at = el.selectionEnd;
+      let to = at;
+      if (key === 'Home') to = v.lastIndexOf('\n', at - 1) + 1;
+      else if (key === 'End') to = v.indexOf('\n', at) < 0 ? v.length : v.indexOf('\n', at);
+      else to = Math.max(0, Math.min(v.length, at + (key === 'ArrowLeft' ? -1 : 1)));
+      el.setSelectionRange(to, to);
     },
     // A press and release at a point of the page, to whatever lies on top there.
     pointer: function(x, y, button, count, phases) {
@@ -125,11 +135,11 @@ var LibraryVelmoraTesting = {
     const item = w.entries[entry];
     if (!item) return 0;
     const i = w.menus.findIndex((m) => m.items.includes(item));
-    const back = VW.menu ? VW.menu.back : null;
-    VW.openMenu(w, i, false);
-    if (back) VW.menu.back = back;
+    // A menu that is open already (from the keyboard, say) stays open, readied anew.
+    const open = VW.menu && VW.menu.w === w && VW.menu.i === i;
+    if (open) _web_menu_opening(w.ptr); else VW.openMenu(w, i, false);
     const enabled = item.getAttribute('aria-disabled') !== 'true';
-    if (choose && enabled) item.click(); else VW.closeMenu(true);
+    if (choose && enabled) item.click(); else if (!open) VW.closeMenu(true);
     return enabled ? 1 : 0;
   },
   // A drag from elsewhere over the field and dropped: what its source is told, 0 ignored, 1 copy,
@@ -140,15 +150,17 @@ var LibraryVelmoraTesting = {
     data.setData('text/plain', UTF8ToString(text));
     data.effectAllowed = offered === 2 ? 'move' : 'copy';
     const r = el.getBoundingClientRect();
-    const init = {dataTransfer: data, bubbles: true, cancelable: true, composed: true,
+    // A move is asked for with Shift, as a user does.
+    const init = {dataTransfer: data, bubbles: true, cancelable: true, composed: true, shiftKey: offered === 2,
                   clientX: r.left + r.width / 2, clientY: r.top + r.height / 2};
-    const told = () => ({copy: 1, move: 2}[data.dropEffect] || 0);
-    if (el.dispatchEvent(new DragEvent('dragenter', init))) return 0;
-    data.dropEffect = 'none';
-    if (el.dispatchEvent(new DragEvent('dragover', init)) || told() === 0) return 0;
-    const status = told();
-    el.dispatchEvent(new DragEvent('drop', init));
-    return told() === 0 ? 0 : status;
+    const told = (ev) => ({copy: 1, move: 2}[ev.vwEffect] || 0);
+    const enter = new DragEvent('dragenter', init);
+    if (el.dispatchEvent(enter)) return 0;
+    const over = new DragEvent('dragover', init);
+    if (el.dispatchEvent(over) || told(over) === 0) return 0;
+    const drop = new DragEvent('drop', init);
+    el.dispatchEvent(drop);
+    return told(drop) === 0 ? 0 : told(over);
   },
   vt_box_ok: function(box) {
     const b = VW.boxes[box];
