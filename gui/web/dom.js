@@ -246,7 +246,7 @@ var LibraryVelmoraWeb = {
       // The browser's own shortcuts reach the field's handler, as every key does, but keep their
       // action: a new tab, reloading, the developer tools.
       const browsers = VW.browsers(ev, k);
-      if (!browsers && VW.menuKey(c.win, ev, k)) return;
+      if (!browsers && (VW.menuKey(c.win, ev, k) || VW.accessKey(c.win, ev, k))) return;
       // Without the clipboard's text in hand, the browser's own paste brings it (a paste event).
       const pasteKey = (k.ctrl && !k.alt && k.letter === 86) || (ev.key === 'Insert' && ev.shiftKey && !k.ctrl);
       if (pasteKey && !VW.clipFresh && !c.el.readOnly) return;
@@ -373,6 +373,17 @@ var LibraryVelmoraWeb = {
       if (c.win.visible) c.el.focus({preventScroll: true});
     },
 
+    // Alt+Shift with a picture-button's letter presses it, for keyboard-only use: the buttons
+    // stay out of the Tab order, as on the desktop.
+    accessKey: function(w, ev, k) {
+      if (!k.alt || !ev.shiftKey || k.ctrl || !k.letter) return false;
+      const letter = String.fromCharCode(k.letter).toLowerCase();
+      const c = Object.values(VW.controls).find((o) => o.win === w && o.visible && o.key === letter);
+      if (!c) return false;
+      ev.preventDefault();
+      _web_press_canvas(c.ptr);
+      return true;
+    },
     // Menus: the bar's menus open below their titles; entries are enabled as a menu opens.
     menuKey: function(w, ev, k) {
       if (!w.bar) return false;
@@ -701,8 +712,11 @@ var LibraryVelmoraWeb = {
         if (target && target.closest && target.closest('input,textarea,button,.vw-menu')) return;
         const k = VW.key(ev);
         const browsers = VW.browsers(ev, k);
-        if (!browsers && VW.menuKey(w, ev, k)) return;
-        if (VW.send(_web_window_key_down, w.ptr, k) && !browsers) ev.preventDefault();
+        if (!browsers && (VW.menuKey(w, ev, k) || VW.accessKey(w, ev, k))) return;
+        const focus = document.activeElement;
+        const taken = VW.send(_web_window_key_down, w.ptr, k);
+        // A key that moved the focus (the splash giving way) is not typed where it went.
+        if ((taken || document.activeElement !== focus) && !browsers) ev.preventDefault();
       });
       document.addEventListener('pointerdown', (ev) => {
         if (VW.menu && !ev.target.closest('.vw-menu-wrap')) VW.closeMenu(false);
@@ -952,18 +966,19 @@ var LibraryVelmoraWeb = {
     if (label) el.setAttribute('aria-label', label); else el.removeAttribute('aria-label');
     if (c.kind !== 2) return;
     el.setAttribute('role', role === 1 ? 'button' : 'img');
+    c.key = '';
+    el.removeAttribute('aria-keyshortcuts');
     if (role === 1 && label) {
-      // Reached from the keyboard by its access key (Alt+Shift with the letter in most browsers),
-      // each picture-button of a window by a letter of its own.
-      const taken = Object.values(VW.controls)
-        .filter((o) => o !== c && o.win === c.win && o.el.accessKey).map((o) => o.el.accessKey);
+      // Pressed from the keyboard with Alt+Shift and a letter of its name, each picture-button of
+      // a window by a letter of its own (VW.accessKey).
+      const taken = Object.values(VW.controls).filter((o) => o !== c && o.win === c.win && o.key)
+        .map((o) => o.key);
       const letter = [...label.toLowerCase()].find((ch) => /[a-z]/.test(ch) && !taken.includes(ch));
       if (letter) {
-        el.accessKey = letter;
-        el.title = label;
+        c.key = letter;
+        el.setAttribute('aria-keyshortcuts', 'Alt+Shift+' + letter.toUpperCase());
+        el.title = label + ' (Alt+Shift+' + letter.toUpperCase() + ')';
       }
-    } else {
-      el.accessKey = '';
     }
   },
 
