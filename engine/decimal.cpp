@@ -136,7 +136,7 @@ double ToDouble(const DecimalView& number) {
         const std::string text =
             number.Digits() + "e" + std::to_string(static_cast<std::int64_t>(exponent));
         const auto [end, ec] = ReadDouble(text.data(), text.data() + text.size(), value,
-                                           std::chars_format::scientific);
+                                          std::chars_format::scientific);
         if (ec == std::errc::result_out_of_range) {
             value = size + exponent > 0 ? std::numeric_limits<double>::max() : 0.0;
         }

@@ -44,8 +44,7 @@ void AllowNestedLoops() {
     NestedLoops() = true;
 }
 
-void OnBoxOpened(
-    std::function<void(int, core::BoxIcon, std::string_view, std::string_view)> hook) {
+void OnBoxOpened(std::function<void(int, core::BoxIcon, std::string_view, std::string_view)> hook) {
     BoxHook() = std::move(hook);
 }
 

@@ -53,8 +53,8 @@ void WebControl::ApplyProperties(const ControlProps& props, core::NativeControl*
                       props.hasBorder ? 1 : 0);
     switch (state.kind) {
         case ControlKind::TextField:
-            web_control_field(id, props.readOnly ? 1 : 0, state.maxLength, props.tabStop ? 1 : 0,
-                              0, 0);
+            web_control_field(id, props.readOnly ? 1 : 0, state.maxLength, props.tabStop ? 1 : 0, 0,
+                              0);
             break;
         case ControlKind::TextArea:
             web_control_field(id, props.readOnly ? 1 : 0, 0, props.tabStop ? 1 : 0,

@@ -36,22 +36,20 @@ KeyEvent MakeKey(int code, const char* text, int letter, int function, int flags
 extern "C" {
 
 // 1 when the key was taken and must not reach the element.
-EMSCRIPTEN_KEEPALIVE int web_key_down(ControlState* control, int code, const char* text,
-                                      int letter, int function, int flags) {
+EMSCRIPTEN_KEEPALIVE int web_key_down(ControlState* control, int code, const char* text, int letter,
+                                      int function, int flags) {
     return gui::core::KeyDown(*control, MakeKey(code, text, letter, function, flags)) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int web_window_key_down(gui::core::WindowState* window, int code,
                                              const char* text, int letter, int function,
                                              int flags) {
-    return gui::core::WindowKeyDown(*window, MakeKey(code, text, letter, function, flags)) ? 1
-                                                                                           : 0;
+    return gui::core::WindowKeyDown(*window, MakeKey(code, text, letter, function, flags)) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int web_canvas_pressed(ControlState* canvas, int x, int y, int button) {
-    return gui::core::CanvasPressed(*canvas, x, y, static_cast<gui::core::MouseButton>(button))
-               ? 1
-               : 0;
+    return gui::core::CanvasPressed(*canvas, x, y, static_cast<gui::core::MouseButton>(button)) ? 1
+                                                                                                : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int web_press_canvas(ControlState* canvas) {

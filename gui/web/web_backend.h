@@ -107,9 +107,9 @@ WebApp& App();
 // The test driver's hooks: nested event loops (a test runs the program's loop inside its own, as
 // it sleeps), and every message box as it opens.
 void AllowNestedLoops();
-void OnBoxOpened(std::function<void(int box, core::BoxIcon, std::string_view title,
-                                    std::string_view text)>
-                     hook);
+void OnBoxOpened(
+    std::function<void(int box, core::BoxIcon, std::string_view title, std::string_view text)>
+        hook);
 
 class WebControl final : public core::NativeControl {
   public:

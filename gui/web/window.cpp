@@ -69,8 +69,7 @@ const MenuItem* WebWindow::Entry(int index) const {
 
 void WebWindow::Show() {
     if (!shown_) {
-        web_window_place(
-            id, placement_ == Placement::Staggered ? core::StaggerOffset(state) : -1);
+        web_window_place(id, placement_ == Placement::Staggered ? core::StaggerOffset(state) : -1);
         shown_ = true;
     }
     for (const auto& control : state.controls) NativeOf(*control).UpdateRole();
@@ -154,9 +153,8 @@ EMSCRIPTEN_KEEPALIVE void web_close_requested(gui::core::WindowState* window) {
 
 EMSCRIPTEN_KEEPALIVE int web_window_pressed(gui::core::WindowState* window, int x, int y,
                                             int button) {
-    return gui::core::WindowPressed(*window, x, y, static_cast<gui::core::MouseButton>(button))
-               ? 1
-               : 0;
+    return gui::core::WindowPressed(*window, x, y, static_cast<gui::core::MouseButton>(button)) ? 1
+                                                                                                : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_focus_changed(gui::core::WindowState* window, int control) {
