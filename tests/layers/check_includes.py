@@ -3,7 +3,7 @@
 
 The layers, from the bottom: engine/ (the correction, no GUI); gui/ (the layer's public headers,
 toolkit-free), gui/core/ (what every backend shares) and one backend folder (gui/qt/, gui/win32/,
-the only places a toolkit is included); ui/ (the windows, on gui/ and engine/ only); app/
+gui/web/, the only places a toolkit is included); ui/ (the windows, on gui/ and engine/ only); app/
 (start-up, on ui/); cli/ (the command-line tool, on engine/ only).
 
 Usage: check_includes.py SOURCE_ROOT [--expect N]
@@ -28,6 +28,8 @@ def toolkit(name):
         return "qt"
     if name.lower() in WIN32_HEADERS:
         return "win32"
+    if first == "emscripten" or name == "emscripten.h":
+        return "web"
     return None
 
 
@@ -39,13 +41,14 @@ RULES = [
     ("gui/core/", ("gui/", "gui/core/"), None),
     ("gui/qt/", ("gui/", "gui/core/", "gui/qt/"), "qt"),
     ("gui/win32/", ("gui/", "gui/core/", "gui/win32/"), "win32"),
+    ("gui/web/", ("gui/", "gui/core/", "gui/web/"), "web"),
     ("gui/", ("gui/",), None),
     ("ui/", ("ui/", "gui/", "engine/", "resources/"), None),
     ("app/", ("app/", "ui/", "gui/", "engine/", "resources/"), None),
     ("cli/", ("cli/", "engine/"), None),
 ]
 PROJECT = ("engine/", "gui/", "ui/", "app/", "cli/", "resources/")
-SUBFOLDERS = ("gui/core/", "gui/qt/", "gui/win32/")
+SUBFOLDERS = ("gui/core/", "gui/qt/", "gui/win32/", "gui/web/")
 
 
 def folder_of(name):
