@@ -195,7 +195,7 @@ void ShowMessageBox(std::string_view text) {
     core::AppState& app = core::RequireApp();
     // The box runs a nested loop: no closed window may go while it is up.
     core::ProgramScope scope;
-    app.native->ShowMessageBox(core::BoxIcon::Warning, app.Title(), text);
+    app.native->ShowMessageBox(BoxIcon::Warning, app.Title(), text);
 }
 
 void ReportUnhandledError(std::string_view what) {
@@ -217,7 +217,7 @@ void ReportUnhandledError(std::string_view what) {
         app->reporting = true;
         core::ProgramScope scope;
         app->native->ShowMessageBox(
-            core::BoxIcon::Error, app->Title(),
+            BoxIcon::Error, app->Title(),
             "An error occurred that the program did not handle:\r\n\r\n" + std::string(what));
         app->reporting = false;
     } catch (...) {

@@ -64,6 +64,7 @@
 #include "gui/controls.h"
 #include "gui/menu.h"
 #include "gui/props.h"
+#include "gui/types.h"
 
 namespace gui::core {
 
@@ -89,19 +90,10 @@ inline constexpr std::uintmax_t kMaxPictureFileBytes = 4u << 20;
 inline constexpr int kMaxPictureSide = 4096;
 inline constexpr long long kMaxPicturePixels = 1LL << 20;
 
-struct PixelSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelSize&) const = default;
-};
-
 // The size in device pixels at which a canvas of that size in logical pixels decodes the picture
 // at that scale (device pixels per logical pixel): the canvas's own device pixels, but never more
 // than the file has on either side.
-PixelSize DecodeSize(const PictureData& picture, int width, int height, double scale);
-
-enum class BoxIcon { Warning, Error };
-enum class MouseButton { Primary, Secondary, Middle };
+Size DecodeSize(const PictureData& picture, int width, int height, double scale);
 
 // A key press as the backend saw it, before any rule of the layer.
 struct KeyEvent {

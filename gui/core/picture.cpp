@@ -239,7 +239,7 @@ Picture Load(AppState& app, const std::string& path, std::string_view fileName) 
 
 }  // namespace
 
-PixelSize DecodeSize(const PictureData& picture, int width, int height, double scale) {
+Size DecodeSize(const PictureData& picture, int width, int height, double scale) {
     const auto side = [scale](int logical, int own) {
         if (logical <= 0 || own <= 0) return 0;
         const double device = std::round(static_cast<double>(logical) * scale);
