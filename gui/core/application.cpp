@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "gui/core/record.h"
 #include "gui/core/state.h"
 #include "gui/core/text.h"
 
@@ -40,11 +41,6 @@ void NoDisplay(std::string_view detail) {
     WriteError(ProgramName() + ": no display could be opened (" + std::string(detail) + ")");
     // Straight out: the toolkit is half set up, and nothing of the program's exists yet.
     std::_Exit(1);
-}
-
-Counters& TheCounters() {
-    static Counters counters;
-    return counters;
 }
 
 AppState* CurrentApp() {
@@ -187,7 +183,7 @@ void Quit(int exitCode) {
 void Beep() {
     core::AppState* app = core::CurrentApp();
     if (app != nullptr && app->beepsMuted > 0) return;
-    ++core::TheCounters().beeps;
+    core::Note(core::Noted::Beep);
     if (app != nullptr) app->native->Beep();
 }
 
@@ -200,9 +196,7 @@ void ShowMessageBox(std::string_view text) {
 
 void ReportUnhandledError(std::string_view what) {
     try {
-        core::Counters& counters = core::TheCounters();
-        ++counters.unhandledErrors;
-        counters.lastUnhandledError = std::string(what);
+        core::NoteUnhandledError(what);
 
         core::AppState* app = core::CurrentApp();
         std::string line(what);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/core/record.h"
 #include "gui/core/state.h"
 #include "gui/core/text.h"
 #include "gui/picture.h"
@@ -222,7 +223,7 @@ Picture Load(AppState& app, const std::string& path, std::string_view fileName) 
     }
     std::optional<std::vector<unsigned char>> read = ReadFile(path, kMaxPictureFileBytes);
     if (!read) return {};
-    ++TheCounters().pictureReads;
+    Note(Noted::PictureFileRead);
     std::vector<unsigned char> bytes = std::move(*read);
     if (bytes.size() > kMaxPictureFileBytes) return {};
     const Header header = ReadHeader(bytes);
