@@ -9,7 +9,6 @@
 #include <optional>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "base/utf8.h"
 #include "engine/big_integer.h"
@@ -57,23 +56,7 @@ std::string RoundScaledExactly(double a, std::size_t places) {
         scaled >>= shift;
         if (half) ++scaled;
     }
-    // In decimal through chunks of nineteen digits: cpp_int's own str() would link the C++
-    // library's stream and locale machinery.
-    constexpr std::uint64_t kChunk = 10'000'000'000'000'000'000u;
-    std::vector<std::uint64_t> chunks;
-    while (scaled >= kChunk) {
-        cpp_int quotient;
-        cpp_int remainder;
-        divide_qr(scaled, cpp_int(kChunk), quotient, remainder);
-        chunks.push_back(static_cast<std::uint64_t>(remainder));
-        scaled = std::move(quotient);
-    }
-    std::string text = std::to_string(static_cast<std::uint64_t>(scaled));
-    for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk) {
-        const std::string part = std::to_string(*chunk);
-        text.append(19 - part.size(), '0').append(part);
-    }
-    return text;
+    return DecimalText(std::move(scaled));
 }
 
 }  // namespace
