@@ -29,8 +29,8 @@ bool& NestedLoops() {
     return allowed;
 }
 
-std::function<void(int, core::BoxIcon, std::string_view, std::string_view)>& BoxHook() {
-    static std::function<void(int, core::BoxIcon, std::string_view, std::string_view)> hook;
+std::function<void(int, BoxIcon, std::string_view, std::string_view)>& BoxHook() {
+    static std::function<void(int, BoxIcon, std::string_view, std::string_view)> hook;
     return hook;
 }
 
@@ -44,7 +44,7 @@ void AllowNestedLoops() {
     NestedLoops() = true;
 }
 
-void OnBoxOpened(std::function<void(int, core::BoxIcon, std::string_view, std::string_view)> hook) {
+void OnBoxOpened(std::function<void(int, BoxIcon, std::string_view, std::string_view)> hook) {
     BoxHook() = std::move(hook);
 }
 
@@ -91,8 +91,8 @@ void WebApp::Beep() {
     web_beep();
 }
 
-void WebApp::ShowMessageBox(core::BoxIcon icon, std::string_view title, std::string_view text) {
-    const int box = web_show_box(icon == core::BoxIcon::Error ? 1 : 0, title.data(), title.size(),
+void WebApp::ShowMessageBox(BoxIcon icon, std::string_view title, std::string_view text) {
+    const int box = web_show_box(icon == BoxIcon::Error ? 1 : 0, title.data(), title.size(),
                                  text.data(), text.size());
     if (BoxHook()) BoxHook()(box, icon, title, text);
     // Only one wait may be in flight: a box asked for while another waits is shown without

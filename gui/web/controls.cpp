@@ -126,7 +126,7 @@ void WebControl::Draw() {
         decoded_ = {};
         return;
     }
-    const core::PixelSize size = core::DecodeSize(*picture, state.width, state.height, web_scale());
+    const Size size = core::DecodeSize(*picture, state.width, state.height, web_scale());
     if (size.width == 0 || size.height == 0) return;
     if (drawnFrom_ == picture && decoded_ == size) return;
     drawnFrom_ = picture;

@@ -48,8 +48,7 @@ EMSCRIPTEN_KEEPALIVE int web_window_key_down(gui::core::WindowState* window, int
 }
 
 EMSCRIPTEN_KEEPALIVE int web_canvas_pressed(ControlState* canvas, int x, int y, int button) {
-    return gui::core::CanvasPressed(*canvas, x, y, static_cast<gui::core::MouseButton>(button)) ? 1
-                                                                                                : 0;
+    return gui::core::CanvasPressed(*canvas, x, y, static_cast<gui::MouseButton>(button)) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int web_press_canvas(ControlState* canvas) {

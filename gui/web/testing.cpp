@@ -53,13 +53,13 @@ int Flags(Modifiers modifiers) {
     return static_cast<int>(modifiers);
 }
 
-int ButtonCode(Button button) {
+int ButtonCode(MouseButton button) {
     switch (button) {
-        case Button::Secondary:
+        case MouseButton::Secondary:
             return 2;
-        case Button::Middle:
+        case MouseButton::Middle:
             return 1;
-        case Button::Primary:
+        case MouseButton::Primary:
             break;
     }
     return 0;
@@ -154,12 +154,12 @@ void SetClipboardText(std::string_view text) {
     web_set_clipboard(text.data(), text.size());
 }
 
-void Click(Control& control, int x, int y, Button button, int count) {
+void Click(Control& control, int x, int y, MouseButton button, int count) {
     Activate(control.Owner());
     vt_click(NativeOf(control).id, 0, x, y, ButtonCode(button), count, 3);
 }
 
-void Click(Window& window, int x, int y, Button button) {
+void Click(Window& window, int x, int y, MouseButton button) {
     Activate(window);
     vt_click(NativeOf(window).id, 1, x, y, ButtonCode(button), 1, 3);
 }
@@ -250,8 +250,7 @@ Size DecodedBackdrop(Canvas& canvas) {
     web::WebControl& native = NativeOf(canvas);
     native.Draw();
     WaitUntil([&native] { return vt_canvas_pending(native.id) == 0; }, 5000);
-    const core::PixelSize decoded = native.Decoded();
-    return {decoded.width, decoded.height};
+    return native.Decoded();
 }
 
 double ScaleFactor(Window&) {
@@ -267,14 +266,12 @@ MessageBoxAnswerer::MessageBoxAnswerer() {
         throw std::logic_error("gui::testing: one MessageBoxAnswerer at a time");
     }
     CurrentAnswerer() = this;
-    web::OnBoxOpened(
-        [](int box, core::BoxIcon icon, std::string_view title, std::string_view text) {
-            MessageBoxAnswerer* answerer = CurrentAnswerer();
-            if (answerer == nullptr) return;
-            answerer->Record({std::string(title), std::string(text),
-                              icon == core::BoxIcon::Error ? BoxIcon::Error : BoxIcon::Warning});
-            vt_box_ok(box);
-        });
+    web::OnBoxOpened([](int box, BoxIcon icon, std::string_view title, std::string_view text) {
+        MessageBoxAnswerer* answerer = CurrentAnswerer();
+        if (answerer == nullptr) return;
+        answerer->Record({std::string(title), std::string(text), icon});
+        vt_box_ok(box);
+    });
 }
 
 MessageBoxAnswerer::~MessageBoxAnswerer() {

@@ -85,7 +85,7 @@ class WebApp final : public core::NativeApp {
     void ExitLoop(int code) override;
     void Post(std::function<void()> task) override;
     void Beep() override;
-    void ShowMessageBox(core::BoxIcon icon, std::string_view title, std::string_view text) override;
+    void ShowMessageBox(BoxIcon icon, std::string_view title, std::string_view text) override;
     std::optional<std::string> ClipboardText() override;
     bool ClipboardKnown() override;
     void PasteLater(core::ControlState& field) override;
@@ -108,8 +108,7 @@ WebApp& App();
 // it sleeps), and every message box as it opens.
 void AllowNestedLoops();
 void OnBoxOpened(
-    std::function<void(int box, core::BoxIcon, std::string_view title, std::string_view text)>
-        hook);
+    std::function<void(int box, BoxIcon, std::string_view title, std::string_view text)> hook);
 
 class WebControl final : public core::NativeControl {
   public:
@@ -134,14 +133,14 @@ class WebControl final : public core::NativeControl {
     void UpdateRole();
     // Decodes and draws the backdrop at the canvas's device pixels, when these changed.
     void Draw();
-    core::PixelSize Decoded() const { return decoded_; }
+    Size Decoded() const { return decoded_; }
 
     core::ControlState& state;
     const int id;
 
   private:
     std::string accessibleName_;
-    core::PixelSize decoded_;
+    Size decoded_;
     std::shared_ptr<const core::PictureData> drawnFrom_;
 };
 

@@ -153,8 +153,7 @@ EMSCRIPTEN_KEEPALIVE void web_close_requested(gui::core::WindowState* window) {
 
 EMSCRIPTEN_KEEPALIVE int web_window_pressed(gui::core::WindowState* window, int x, int y,
                                             int button) {
-    return gui::core::WindowPressed(*window, x, y, static_cast<gui::core::MouseButton>(button)) ? 1
-                                                                                                : 0;
+    return gui::core::WindowPressed(*window, x, y, static_cast<gui::MouseButton>(button)) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void web_focus_changed(gui::core::WindowState* window, int control) {
