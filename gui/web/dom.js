@@ -67,8 +67,10 @@ var LibraryVelmoraWeb = {
 
     // A window too wide for the page is scaled as a whole to fit it, never cropped.
     fit: function(w) {
+      // The window's own size (a transform leaves offsetWidth alone); its frame in the page takes
+      // the scaled size and hides the unscaled box, so that the page never grows wider than the
+      // screen (a phone would then show it zoomed out, and crop it).
       const frame = w.el;
-      frame.style.transform = '';
       const width = frame.offsetWidth, height = frame.offsetHeight;
       const room = document.documentElement.clientWidth - (w.main ? 0 : 8);
       w.scale = width > room && room > 0 ? room / width : 1;
@@ -640,8 +642,8 @@ var LibraryVelmoraWeb = {
     // hosts it.
     css:
       '#vw-main{display:flex;justify-content:center}' +
-      '.vw-main-frame{position:relative;margin:0 auto}' +
-      '.vw-window{transform-origin:0 0;background:#f0f0f0}' +
+      '.vw-main-frame{position:relative;margin:0 auto;overflow:hidden;width:0;height:0}' +
+      '.vw-window{width:max-content;transform-origin:0 0;background:#f0f0f0}' +
       '.vw-main{box-shadow:0 1px 4px rgba(0,0,0,.25)}' +
       '#vw-layer>.vw-window{position:absolute;border:1px solid #8a8a9a;box-shadow:0 4px 18px rgba(0,0,0,.3)}' +
       '.vw-titlebar{display:flex;align-items:center;height:28px;padding-left:10px;background:#dde1ee;cursor:move;user-select:none;touch-action:none}' +
@@ -653,7 +655,7 @@ var LibraryVelmoraWeb = {
       '.vw-control{position:absolute;box-sizing:border-box;margin:0}' +
       '.vw-field{padding:0 2px;border:1px solid #7a7a7a;border-radius:0;background:#fff;font:inherit;line-height:1}' +
       '.vw-field:focus{outline:2px solid #3b6fd4;outline-offset:0}' +
-      '.vw-label{white-space:pre;overflow:hidden;pointer-events:none;line-height:1.25;user-select:none}' +
+      '.vw-label{display:flex;white-space:pre;pointer-events:none;line-height:1.25;user-select:none}' +
       '.vw-canvas{touch-action:manipulation;-webkit-tap-highlight-color:transparent}' +
       '.vw-separator{border-top:1px solid #a0a0a0;border-bottom:1px solid #fff;height:2px!important}' +
       '.vw-area{resize:none;padding:2px 4px;font:inherit;line-height:1.3;border:0}' +
@@ -939,6 +941,8 @@ var LibraryVelmoraWeb = {
     s.fontStyle = italic ? 'italic' : '';
     s.textDecoration = underline ? 'underline' : '';
     s.textAlign = ['', 'left', 'center', 'right'][alignment] || '';
+    // A caption wider than its label spills over both sides evenly rather than being cut.
+    if (c.kind === 1) s.justifyContent = ['flex-start', 'flex-start', 'center', 'flex-end'][alignment] || '';
     s.color = VW.color(color);
     s.background = hasBackground || c.kind === 0 || c.kind === 4 ? VW.color(background) : '';
     if (c.kind === 0) s.borderStyle = border ? '' : 'none';
