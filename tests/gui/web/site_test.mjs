@@ -177,12 +177,14 @@ test('a 360-pixel phone shows the window scaled as a whole, and a tap works the 
   await until(page, () => document.title === 'Range Restriction');
   const fit = await page.evaluate(() => {
     const r = document.querySelector('.vw-main').getBoundingClientRect();
-    return {left: r.left, right: r.right, width: r.width,
+    // A page wider than the screen would make the phone zoom it out and crop the window.
+    return {left: r.left, right: r.right, width: r.width, page: innerWidth,
             scrolls: document.documentElement.scrollWidth > innerWidth};
   });
   assert.ok(fit.left >= 0 && fit.right <= 360.5, JSON.stringify(fit));
   assert.ok(fit.width > 340, 'scaled to the width, not shrunk further');
   assert.equal(fit.scrolls, false);
+  assert.equal(fit.page, 360);
   await page.tap(S);
   await typeExample(page);
   await page.tap('canvas[aria-label="Compute"]');
