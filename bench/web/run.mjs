@@ -65,23 +65,31 @@ const watch = () => {
   requestAnimationFrame(check);
 };
 
-async function rendererMemory(browser) {
+async function renderers(browser) {
   const session = await browser.target().createCDPSession();
   const {processInfo} = await session.send('SystemInfo.getProcessInfo');
+  await session.detach();
+  return processInfo.filter((p) => p.type === 'renderer').map((p) => p.id);
+}
+
+// The proportional set size of the page's renderer: the largest of the renderer processes that
+// came with it (the browser starts small ones of its own besides).
+async function rendererMemory(browser, before) {
   let pss = 0;
-  for (const p of processInfo.filter((q) => q.type === 'renderer')) {
+  for (const id of (await renderers(browser)).filter((p) => !before.includes(p))) {
     try {
-      const rollup = await readFile(`/proc/${p.id}/smaps_rollup`, 'utf8');
-      pss += Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]);
+      const rollup = await readFile(`/proc/${id}/smaps_rollup`, 'utf8');
+      pss = Math.max(pss, Number(/^Pss:\s+(\d+)/m.exec(rollup)[1]));
     } catch {}
   }
-  await session.detach();
   return pss / 1024;
 }
 
 async function sample(server) {
   const browser = await launch();
   try {
+    await pause(1000);
+    const before = await renderers(browser);
     const page = await (await browser.createBrowserContext()).newPage();
     await page.setBypassCSP(true);
     await page.setViewport({width: 1024, height: 768});
@@ -93,7 +101,7 @@ async function sample(server) {
       ready = await page.evaluate(() => window.ready);
     }
     await pause(1000);
-    return {ready, memory: await rendererMemory(browser)};
+    return {ready, memory: await rendererMemory(browser, before)};
   } finally {
     await browser.close();
   }

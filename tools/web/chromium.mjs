@@ -54,7 +54,9 @@ export function launch() {
     executablePath: process.env.VELMORA_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-first-run',
-           '--autoplay-policy=no-user-gesture-required'],
+           '--autoplay-policy=no-user-gesture-required',
+           // No renderer started ahead for a page to come, so a page's renderer is its own.
+           '--disable-features=SpareRendererForSitePerProcess'],
     defaultViewport: null,
   });
 }
