@@ -131,9 +131,8 @@ void WebControl::Draw() {
     if (drawnFrom_ == picture && decoded_ == size) return;
     drawnFrom_ = picture;
     decoded_ = size;
-    // The key tells the library which picture it has as bytes already.
-    web_canvas_draw(id, picture->png.data(), picture->png.size(),
-                    static_cast<int>(reinterpret_cast<std::uintptr_t>(picture.get())), size.width,
+    const bool scaled = size.width != picture->width || size.height != picture->height;
+    web_canvas_draw(id, picture->png.data(), picture->png.size(), scaled ? 1 : 0, size.width,
                     size.height);
 }
 

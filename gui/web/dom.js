@@ -1056,7 +1056,7 @@ var LibraryVelmoraWeb = {
     VW.controls[id].undo = [];
   },
 
-  web_canvas_draw: function(id, png, length, key, width, height) {
+  web_canvas_draw: function(id, png, length, scaled, width, height) {
     const c = VW.controls[id];
     const canvas = c.el;
     const seq = (c.seq || 0) + 1;
@@ -1069,7 +1069,8 @@ var LibraryVelmoraWeb = {
     }
     const blob = new Blob([HEAPU8.slice(png, png + length)], {type: 'image/png'});
     c.pending = true;
-    createImageBitmap(blob, {resizeWidth: width, resizeHeight: height, resizeQuality: 'high'})
+    // Scaled smoothly where the file has more pixels than the canvas shows; as it is otherwise.
+    createImageBitmap(blob, scaled ? {resizeWidth: width, resizeHeight: height, resizeQuality: 'high'} : {})
       .then((bitmap) => {
         if (c.seq === seq) {
           canvas.width = width;

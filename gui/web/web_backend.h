@@ -46,7 +46,7 @@ void web_control_edit(int id, int command);
 void web_control_replace(int id, const char* text, std::size_t length);
 void web_control_select(int id, int start, int length);
 void web_control_clear_undo(int id);
-void web_canvas_draw(int id, const unsigned char* png, std::size_t length, int key, int width,
+void web_canvas_draw(int id, const unsigned char* png, std::size_t length, int scaled, int width,
                      int height);
 double web_scale();
 void web_timer_start(int id, int milliseconds, int repeating);
