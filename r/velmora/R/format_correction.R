@@ -1,5 +1,5 @@
 format_correction <- function(R, digits = 4) {
-  if (!(is.numeric(R) && !is.factor(R) || is.logical(R) && all(is.na(R)))) {
+  if (!(is.numeric(R) || is.logical(R) && all(is.na(R)))) {
     stop(sprintf("R must be numeric, not %s", describe_type(R)), call. = FALSE)
   }
   full <- identical(digits, "full")

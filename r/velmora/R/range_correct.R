@@ -40,12 +40,13 @@ range_correct <- function(r, S, s, u = s / S, n = NULL, level = 0.95, digits = N
   data.frame(R = columns[[1L]], R_lower = columns[[2L]], R_upper = columns[[3L]])
 }
 
-# A number vector as a double vector; NA of any type is a missing number.
+# A vector of numbers as doubles or integers, which the correction reads as they are; NA of any
+# type is a missing number.
 numeric_argument <- function(x, name) {
-  if (is.double(x) && is.null(attributes(x))) {
+  if (is.numeric(x)) {
     return(x)
   }
-  if (is.numeric(x) && !is.factor(x) || is.logical(x) && all(is.na(x))) {
+  if (is.logical(x) && all(is.na(x))) {
     return(as.double(x))
   }
   stop(sprintf("%s must be numeric, not %s", name, describe_type(x)), call. = FALSE)

@@ -1,22 +1,32 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace velmora::r {
 
-// R's vectors as the correction sees them: recycled to the longest, NA and NaN standing for a
-// missing entry. S is absent (nullptr) when spread holds the ratio u = s/S, and n is absent
-// when no interval is wanted.
+// R's vectors as the correction sees them, doubles or integers: recycled to the longest, NA and
+// NaN standing for a missing entry. S is absent when spread holds the ratio u = s/S, and n is
+// absent when no interval is wanted.
 struct Column {
-    const double* values = nullptr;
+    const double* doubles = nullptr;
+    const int* integers = nullptr;
     std::size_t size = 0;
 
-    bool present() const { return values != nullptr; }
-    double operator[](std::size_t i) const { return values[size == 1 ? 0 : i % size]; }
+    bool present() const { return doubles != nullptr || integers != nullptr; }
+    double operator[](std::size_t i) const {
+        const std::size_t at = size == 1 ? 0 : i % size;
+        if (doubles) return doubles[at];
+        return integers[at] == kMissingInteger ? std::nan("") : integers[at];
+    }
+
+    // R's NA among integers.
+    static constexpr int kMissingInteger = std::numeric_limits<int>::min();
 };
 
 struct CoefficientColumns {

@@ -45,6 +45,7 @@ Decimal WithoutTrailingZeros(Decimal number) {
 // gives the shortest text.
 bool ShortDecimal(double x, Decimal& number) {
     const double magnitude = std::fabs(x);
+    if (magnitude * kExactPowers.back() < 1.0) return false;  // no digit within 22 places
     for (std::size_t k = 0; k < kExactPowers.size(); ++k) {
         const double scaled = std::nearbyint(magnitude * kExactPowers[k]);
         if (scaled >= kPrintedLimit) return false;

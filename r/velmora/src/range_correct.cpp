@@ -19,7 +19,9 @@ namespace {
 
 Column ColumnOf(SEXP x) {
     if (Rf_isNull(x)) return {};
-    return {REAL_RO(x), static_cast<std::size_t>(Rf_xlength(x))};
+    const auto size = static_cast<std::size_t>(Rf_xlength(x));
+    if (TYPEOF(x) == INTSXP) return {.integers = INTEGER_RO(x), .size = size};
+    return {.doubles = REAL_RO(x), .size = size};
 }
 
 // The level as a percentage, taken from its shortest text with the point moved two places, so
@@ -47,8 +49,8 @@ cpp11::sexp Texts(const std::vector<ShownText>& shown) {
 
 }  // namespace
 
-// r, spread (S's companion s, or u) and n are double vectors whose lengths R's recycling accepts,
-// S a double vector or NULL (u given), n a double vector or NULL (no interval), level a number
+// r, spread (S's companion s, or u) and n are double or integer vectors whose lengths R's recycling
+// accepts, S such a vector or NULL (u given), n such a vector or NULL (no interval), level a number
 // in (0, 1), shown whether the window's texts are wanted, threads the most threads to use (0 for
 // one per core). Gives list(R, lower, upper, reasons, counts, shownR, shownLower, shownUpper),
 // the ends NULL without n and the texts NULL unless shown.

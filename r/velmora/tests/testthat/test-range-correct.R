@@ -96,7 +96,10 @@ test_that("each double is read as the decimal typed, even where R's reader misse
   # A number only a computation gives keeps all seventeen digits.
   expect_identical(range_correct(0.1 + 0.2, 1, 1), 0.1 + 0.2)
   expect_identical(range_correct(5e-324, 1, 1), 5e-324)
-  expect_identical(range_correct(.44, 13L, 9L), range_correct(.44, 13, 9))
+  expect_identical(
+    with_warnings(range_correct(.44, 13L, 9L, n = c(120L, NA, 3L))),
+    with_warnings(range_correct(.44, 13, 9, n = c(120, NA, 3)))
+  )
 })
 
 test_that("arguments recycle by R's rule, and lengths that do not are refused", {
