@@ -482,7 +482,7 @@ void TableCorrector::CorrectBatch(Batch& batch) const {
             read(kN, *coefficient.n);
         }
         Corrected corrected;
-        if (problem.empty()) corrected = CorrectCoefficient(coefficient, options_.critical);
+        if (problem.empty()) corrected = CorrectCoefficient(coefficient, options_.level);
 
         for (std::size_t i = 0; i < width_; ++i) {
             if (i > 0) batch.out += separator;

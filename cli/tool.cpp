@@ -98,15 +98,16 @@ Number ReadArgument(std::string_view what, const std::string& text) {
     return *number;
 }
 
-double Level(const std::string& text) {
-    const double level = ReadArgument("--level", text).value;
-    if (!(level >= 50.0 && level < 100.0)) {
+ConfidenceLevel Level(const std::string& text) {
+    const Number level = ReadArgument("--level", text);
+    std::optional<ConfidenceLevel> confidence = ConfidenceLevel::FromPercent(level.exact);
+    if (!(level.value >= 50.0 && level.value < 100.0) || !confidence) {
         throw UsageError(
             "--level is the confidence level in percent, from 50 to below 100 (95 "
             "for a 95 % interval), not \"" +
             text + "\"");
     }
-    return level;
+    return *confidence;
 }
 
 char Separator(const std::string& text) {
@@ -144,7 +145,7 @@ int CorrectOne(const Settings& settings, const Console& io) {
                                : "give three numbers S s r, or --u U r, or --csv FILE");
     }
     const bool fourDigits = FourDigits(settings, false);
-    const double level = Level(settings.level);
+    const ConfidenceLevel level = Level(settings.level);
 
     // Rules 1 to 3 of the window: an empty text is asked for before anything is read.
     Coefficient coefficient{.ratio = ratio};
@@ -167,14 +168,14 @@ int CorrectOne(const Settings& settings, const Console& io) {
     }
     if (settings.sampleSizeGiven) coefficient.n = ReadArgument("--n", settings.sampleSize);
 
-    const Corrected corrected = CorrectCoefficient(coefficient, CriticalValue(level));
+    const Corrected corrected = CorrectCoefficient(coefficient, level);
     if (!corrected.ok) {
         io.err << corrected.message << '\n';
         return 1;
     }
     io.out << (fourDigits ? corrected.text : ShortestText(corrected.R));
     if (corrected.interval) {
-        io.out << ", " << ShortestText(level) << "% CI ["
+        io.out << ", " << ShortestText(ToDouble(level.Percent())) << "% CI ["
                << Shown(corrected.interval->lower, fourDigits) << ", "
                << Shown(corrected.interval->upper, fourDigits) << "]";
     }
@@ -198,7 +199,7 @@ int CorrectTable(const Settings& settings, const Console& io) {
     TableOptions options;
     options.separator = Separator(settings.separator);
     options.fourDigits = FourDigits(settings, true);
-    options.critical = CriticalValue(Level(settings.level));
+    options.level = Level(settings.level);
     // Reading and parsing stay on this thread; correcting and writing rows go to the others.
     const unsigned cores = std::thread::hardware_concurrency();
     options.workers = cores > 1 ? cores : 0;

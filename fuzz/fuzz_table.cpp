@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/coefficient.h"
 #include "cli/table.h"
 
 namespace {
@@ -61,8 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::cli::TableOptions options;
     options.separator = data[0] & 1 ? ';' : ',';
     options.fourDigits = (data[0] & 2) != 0;
-    static const double critical = velmora::cli::CriticalValue(95);
-    options.critical = critical;
     const std::size_t split = data[1];
     const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
 

@@ -24,7 +24,6 @@ struct Result {
 
 // The whole input in pieces of the given size, so that every boundary is crossed somewhere.
 Result CorrectTable(std::string_view input, TableOptions options = {}, std::size_t piece = 0) {
-    if (options.critical == 0.0) options.critical = CriticalValue(95);
     Result result;
     TableCorrector table(
         options, [&](std::string_view bytes) { result.out += bytes; },
