@@ -27,9 +27,10 @@ mkdir -p "$stage"
 echo "== the package's sources, with the engine's"
 package=$stage/velmora
 cp -r r/velmora "$package"
-mkdir -p "$package/src/engine" "$package/src/cli"
-cp engine/*.h engine/*.cpp "$package/src/engine/"
-cp cli/coefficient.h cli/coefficient.cpp cli/strict_number.h "$package/src/cli/"
+for layer in base engine; do
+    mkdir -p "$package/src/$layer"
+    cp "$layer"/*.h "$layer"/*.cpp "$package/src/$layer/"
+done
 
 echo "== the table the tests compare with velmora-correct"
 # The table tool and the table generator from the project's own build: the CI build when there

@@ -8,10 +8,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <utility>
 
-#include "cli/coefficient.h"
 #include "decimal_of.h"
+#include "engine/coefficient.h"
 #include "engine/correction.h"
 
 namespace velmora::r {
@@ -28,9 +27,9 @@ inline constexpr std::string_view kInfiniteRatioMessage =
 // meet them.
 std::size_t Rank(std::string_view message) {
     static const std::string_view order[] = {
-        RuleMessage(1),    RuleMessage(2),        RuleMessage(3),         RuleMessage(4),
-        RuleMessage(5),    cli::kRatioMessage,    RuleMessage(6),         kInfiniteSMessage,
-        kInfinitesMessage, kInfiniteRatioMessage, cli::kSampleSizeMessage};
+        RuleMessage(1),    RuleMessage(2),        RuleMessage(3),    RuleMessage(4),
+        RuleMessage(5),    kRatioMessage,         RuleMessage(6),    kInfiniteSMessage,
+        kInfinitesMessage, kInfiniteRatioMessage, kSampleSizeMessage};
     return static_cast<std::size_t>(std::find(std::begin(order), std::end(order), message) -
                                     std::begin(order));
 }
@@ -49,10 +48,8 @@ void Count(FailureCounts& counts, std::string_view message, std::size_t times) {
 // An infinity has no decimal. Its stand-in, 2 with its sign, fails or passes every rule as the
 // infinity does on the doubles (rules 4 to 6 and the sample size); only where an infinite
 // standard deviation passes is the element refused for it afterwards.
-cli::Number ToNumber(double x) {
-    if (std::isinf(x)) x = std::copysign(2.0, x);
-    TypedNumber typed = AsTyped(x);
-    return {std::move(typed.exact), typed.value};
+Decimal ToDecimal(double x) {
+    return AsTyped(std::isinf(x) ? std::copysign(2.0, x) : x);
 }
 
 struct Element {
@@ -63,13 +60,17 @@ struct Element {
     bool ratio;
 };
 
-cli::Corrected Correct(const Element& e, double critical) {
-    cli::Coefficient c{
-        .S = ToNumber(e.S), .spread = ToNumber(e.spread), .r = ToNumber(e.r), .ratio = e.ratio};
+// The window's text of R only when it is wanted: the values alone are quicker.
+Corrected Correct(const Element& e, const ConfidenceLevel& level, bool withText) {
+    Coefficient c{
+        .S = ToDecimal(e.S), .spread = ToDecimal(e.spread), .r = ToDecimal(e.r), .ratio = e.ratio};
+    const auto correct = [&] {
+        return withText ? CorrectCoefficient(c, level) : CorrectCoefficientValues(c, level);
+    };
     const bool infiniteS = e.S == HUGE_VAL;
     const bool infiniteSpread = e.spread == HUGE_VAL;
     if (infiniteS || infiniteSpread) {
-        cli::Corrected refused = cli::CorrectCoefficient(c, critical);
+        Corrected refused = correct();
         if (refused.ok) {
             refused = {.message = std::string(infiniteS ? kInfiniteSMessage
                                               : e.ratio ? kInfiniteRatioMessage
@@ -77,8 +78,8 @@ cli::Corrected Correct(const Element& e, double critical) {
         }
         return refused;
     }
-    if (e.n) c.n = ToNumber(*e.n);
-    return cli::CorrectCoefficient(c, critical);
+    if (e.n) c.n = ToDecimal(*e.n);
+    return correct();
 }
 
 void Show(ShownText* column, std::size_t i, std::string_view text) {
@@ -109,7 +110,7 @@ FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& ou
         if (std::isnan(e.r) || std::isnan(e.S) || std::isnan(e.spread)) continue;
         if (interval && !std::isnan(in.n[i])) e.n = in.n[i];
 
-        const cli::Corrected c = Correct(e, in.critical);
+        const Corrected c = Correct(e, in.level, out.shownR != nullptr);
         if (!c.ok) {
             Count(counts, c.message, 1);
             continue;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/confidence_level.h"
+
 namespace velmora::r {
 
 // R's vectors as the correction sees them, doubles or integers: recycled to the longest, NA and
@@ -34,7 +36,7 @@ struct CoefficientColumns {
     Column S;
     Column spread;
     Column n;
-    double critical = 0.0;  // the normal quantile of the interval's level, when n is present
+    ConfidenceLevel level;  // the interval's, when n is present
 };
 
 // A result as the window shows it, NUL-terminated; at most "-1.0000" for a coefficient, and

@@ -84,28 +84,26 @@ Decimal FromScientific(const char* p, const char* end) {
 
 }  // namespace
 
-TypedNumber AsTyped(double x) {
-    TypedNumber typed{.value = x};
+Decimal AsTyped(double x) {
+    Decimal typed;
     if (x == 0.0) {
-        typed.exact.negative = std::signbit(x);
+        typed.negative = std::signbit(x);
         return typed;
     }
-    if (ShortDecimal(x, typed.exact)) return typed;
+    if (ShortDecimal(x, typed)) return typed;
 
     std::array<char, 40> text;
     const char* end =
         std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::scientific).ptr;
-    typed.exact = FromScientific(text.data(), end);
-    if (typed.exact.digits.size() <= kPrintedDigits) return typed;
+    typed = FromScientific(text.data(), end);
+    if (typed.digits.size() <= kPrintedDigits) return typed;
 
     char* printedEnd = std::to_chars(text.data(), text.data() + text.size() - 1, x,
                                      std::chars_format::scientific, kPrintedDigits - 1)
                            .ptr;
     *printedEnd = '\0';
     if (R_strtod(text.data(), nullptr) != x) return typed;
-    typed.exact = FromScientific(text.data(), printedEnd);
-    typed.value = ToDouble(typed.exact);
-    return typed;
+    return FromScientific(text.data(), printedEnd);
 }
 
 }  // namespace velmora::r

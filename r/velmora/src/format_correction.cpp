@@ -20,7 +20,7 @@ namespace {
 std::string Shown(double R) {
     static const Decimal one{.digits = "1"};
     if (std::fabs(R) > 1.0) return FormatResult(R);
-    return CorrectNumbers(one, one, AsTyped(R).exact).text;
+    return CorrectNumbers(one, one, AsTyped(R)).text;
 }
 
 // The shortest text that reads back to the same double, as velmora-correct --digits full writes

@@ -4,13 +4,15 @@
 #include <cpp11/list.hpp>
 #include <cpp11/protect.hpp>
 #include <cpp11/strings.hpp>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "blocks.h"
-#include "cli/coefficient.h"
 #include "coefficients.h"
 #include "decimal_of.h"
+#include "engine/confidence_level.h"
 #include "engine/decimal.h"
 
 namespace velmora::r {
@@ -24,12 +26,14 @@ Column ColumnOf(SEXP x) {
     return {.doubles = REAL_RO(x), .size = size};
 }
 
-// The level as a percentage, taken from its shortest text with the point moved two places, so
-// that 0.95 asks for exactly what 95 asks of the command-line tool.
-double CriticalValueOf(double level) {
-    Decimal percent = AsTyped(level).exact;
+// The level as a percentage, taken from the decimal it stands for with the point moved two
+// places, so that 0.95 asks for exactly what 95 asks of the command-line tool.
+ConfidenceLevel LevelOf(double level) {
+    Decimal percent = AsTyped(level);
     percent.exponent += 2;
-    return cli::CriticalValue(ToDouble(percent));
+    const std::optional<ConfidenceLevel> confidence = ConfidenceLevel::FromPercent(percent);
+    if (!confidence) throw std::invalid_argument("level must lie between 0 and 1");
+    return *confidence;
 }
 
 // NA for an empty text.
@@ -66,7 +70,7 @@ cpp11::writable::list RangeCorrect(SEXP r, SEXP S, SEXP spread, SEXP n, double l
         (interval && in.n.size == 0)) {
         size = 0;
     }
-    if (interval) in.critical = CriticalValueOf(level);
+    if (interval) in.level = LevelOf(level);
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
 
     const auto length = static_cast<R_xlen_t>(size);
