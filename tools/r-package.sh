@@ -19,6 +19,9 @@ case "${1:-}" in
 esac
 
 bash tools/deps.sh r
+# R compiles the package three times (for the vignette, the check and the install), one file at a
+# time unless make is told otherwise.
+export MAKEFLAGS="-j$(nproc)"
 root=$(pwd)
 stage=$root/build/r
 rm -rf "$stage"

@@ -60,7 +60,7 @@ struct Element {
     bool ratio;
 };
 
-// The window's text of R only when it is wanted: the values alone are quicker.
+// The window's text of R only when it is wanted.
 Corrected Correct(const Element& e, const ConfidenceLevel& level, bool withText) {
     Coefficient c{
         .S = ToDecimal(e.S), .spread = ToDecimal(e.spread), .r = ToDecimal(e.r), .ratio = e.ratio};

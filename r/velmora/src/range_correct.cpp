@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cpp11/doubles.hpp>
-#include <cpp11/integers.hpp>
 #include <cpp11/list.hpp>
 #include <cpp11/protect.hpp>
 #include <cpp11/strings.hpp>
