@@ -109,7 +109,8 @@ fi
 
 if ((install)); then
     echo "== installing into your R library"
-    library=$(Rscript -e 'cat(Sys.getenv("R_LIBS_USER"))')
+    # The first folder of R_LIBS_USER, which R puts first in .libPaths() once it exists.
+    library=$(Rscript -e 'cat(path.expand(strsplit(Sys.getenv("R_LIBS_USER"), ":")[[1]][1]))')
     mkdir -p "$library"
     R CMD INSTALL --library="$library" "$tarball"
     Rscript -e 'library(velmora); print(range_correct(.44, 13, 9))'
