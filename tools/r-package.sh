@@ -19,6 +19,11 @@ case "${1:-}" in
 esac
 
 bash tools/deps.sh r
+# R CMD check reads the package's files as UTF-8, which needs a UTF-8 locale; where none is set
+# (as in CI), Debian's built-in C.UTF-8 serves.
+if [[ $(locale charmap 2>/dev/null) != UTF-8 ]]; then
+    export LC_ALL=C.UTF-8
+fi
 # R compiles the package three times (for the vignette, the check and the install), one file at a
 # time unless make is told otherwise.
 export MAKEFLAGS="-j$(nproc)"
