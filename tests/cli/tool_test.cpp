@@ -47,6 +47,9 @@ TEST(Tool, CorrectsOneCoefficientAsTheWindowShowsIt) {
         {{"--n=1.2e2", "--level=90", "13", "9", "-.44"}, "-.5777, 90% CI [-.6931, -.4257]\n"},
         {{"13", "9", "1"}, "1.0000\n"},
         {{"99999999", ".0000001", ".44"}, "1.0000\n"},
+        // Exponents are read exactly, however large: S/s is 10 here.
+        {{"1e1000000000000001", "1e1000000000000000", ".5"}, ".9853\n"},
+        {{"2e999999999999999999", "1e999999999999999999", "-.5"}, "-.7559\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = RunWith(c.args);
@@ -61,19 +64,12 @@ TEST(Tool, AFailedRuleGivesTheWindowsMessageAndStatusOne) {
         std::vector<std::string> args;
         std::string_view message;
     } cases[] = {
-        {{"", "", ""}, RuleMessage(1)},
-        {{"13", "", ""}, RuleMessage(2)},
-        {{"13", "9", ""}, RuleMessage(3)},
-        {{"0", "9", "5"}, RuleMessage(4)},
-        {{"-13", "9", ".44"}, RuleMessage(4)},
-        {{"13", "0", ".44"}, RuleMessage(5)},
-        {{"13", "9", "1.0001"}, RuleMessage(6)},
-        {{"13", "9", "-1.0001"}, RuleMessage(6)},
-        {{"--u", "0", ".44"}, kRatioMessage},
-        {{"--u", "", ".44"}, kRatioMissingMessage},
-        {{"--u", "2", "5"}, RuleMessage(6)},
-        {{"--n", "3", "13", "9", ".44"}, kSampleSizeMessage},
-        {{"--n", "50.5", "13", "9", ".44"}, kSampleSizeMessage},
+        {{"", "", ""}, RuleMessage(1)},          {{"13", "", ""}, RuleMessage(2)},
+        {{"13", "9", ""}, RuleMessage(3)},       {{"0", "9", "5"}, RuleMessage(4)},
+        {{"-13", "9", ".44"}, RuleMessage(4)},   {{"13", "0", ".44"}, RuleMessage(5)},
+        {{"13", "9", "1.0001"}, RuleMessage(6)}, {{"13", "9", "-1.0001"}, RuleMessage(6)},
+        {{"--u", "0", ".44"}, kRatioMessage},    {{"--u", "", ".44"}, kRatioMissingMessage},
+        {{"--u", "2", "5"}, RuleMessage(6)},     {{"--u", "-0.5", ".44"}, kRatioMessage},
     };
     for (const auto& c : cases) {
         const Outcome outcome = RunWith(c.args);
@@ -95,14 +91,30 @@ TEST(Tool, UsageErrorsSayWhatIsWrongWithStatusTwo) {
         {{"13", "9", "0,44"}, "r: \"0,44\" is not a number"},
         {{"13", " 9", ".44"}, "s: \" 9\" is not a number"},
         {{"--n", "many", "13", "9", ".44"}, "--n: \"many\" is not a number"},
-        {{"--level", "0.95", "13", "9", ".44"}, "--level is the confidence level in percent"},
-        {{"--level", "100", "13", "9", ".44"}, "--level is the confidence level in percent"},
+        {{"--n", "9", "--level", "0.95", "13", "9", ".44"},
+         "--level is the confidence level in percent"},
+        {{"--n", "9", "--level", "100", "13", "9", ".44"},
+         "--level is the confidence level in percent"},
+        // The command line's own mistakes are usage errors, not a failed rule of the window.
+        {{"--n", "3", "13", "9", ".44"}, "--n is the sample size behind r, a whole number of at"},
+        {{"--n", "50.5", "13", "9", ".44"}, "not \"50.5\""},
+        // Options that would have no effect are refused rather than ignored.
+        {{"--level", "99", "13", "9", ".44"}, "--level is the level of the interval: give it with"},
+        {{"--sep", ";", "13", "9", ".44"}, "--sep is the separator of a table's cells"},
+        // An option's value is taken as it is, even where it looks like a negative number.
+        {{"--digits", "-4", "13", "9", ".44"},
+         "--digits takes 4 (the window's rounding) or full "
+         "(every digit of the double), not \"-4\"\n"},
+        {{"--csv", "-5"}, "cannot open -5: No such file or directory\n"},
+        {{"1e1000000000000000000", "9", ".44"},
+         "S: \"1e1000000000000000000\" has an exponent of more than 18 digits"},
         {{"--digits", "6", "13", "9", ".44"}, "--digits takes 4"},
         {{"--frobnicate", "13", "9", ".44"}, "--frobnicate"},
         {{"--csv", "-", "13"}, "with --csv the numbers come from the table"},
         {{"--csv", "-", "--n", "50"}, "u and n come from the table's columns"},
         {{"--csv", "-", "--sep", "."}, "--sep takes one character"},
-        {{"--csv", "/nonexistent/studies.csv"}, "cannot open /nonexistent/studies.csv"},
+        {{"--csv", "/nonexistent/studies.csv"},
+         "cannot open /nonexistent/studies.csv: No such file or directory"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = RunWith(c.args);
