@@ -15,7 +15,6 @@ namespace {
 // How much of the input is read at a time.
 constexpr std::size_t kChunkSize = std::size_t{64} << 10;
 constexpr std::uint64_t kReportedFailures = 10;
-constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 std::string Thousands(std::uint64_t count) {
     const std::string digits = std::to_string(count);
@@ -30,13 +29,13 @@ std::string Thousands(std::uint64_t count) {
 // The line that shows how far a table has got, drawn over itself on a terminal.
 class Progress {
   public:
-    Progress(std::ostream& err, bool shown, std::uint64_t size)
-        : err_(err), shown_(shown), size_(size) {}
+    Progress(std::ostream& err, bool shown, std::chrono::milliseconds interval, std::uint64_t size)
+        : err_(err), shown_(shown), interval_(interval), size_(size) {}
 
     void Update(std::uint64_t rows, std::uint64_t consumed) {
         if (!shown_) return;
         const auto now = std::chrono::steady_clock::now();
-        if (now - last_ < kProgressInterval) return;
+        if (now - last_ < interval_) return;
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
         err_ << '\r' << Thousands(rows) << " rows, "
@@ -55,6 +54,7 @@ class Progress {
   private:
     std::ostream& err_;
     bool shown_;
+    std::chrono::milliseconds interval_;
     std::uint64_t size_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point last_ = start_;
@@ -99,7 +99,8 @@ int CorrectTableFile(const TableRequest& request, const Console& io) {
     std::istream& in = standardInput ? io.in : file;
 
     // Progress goes to a terminal, and never where the rows themselves are shown.
-    Progress progress(io.err, io.errIsTerminal && !io.outIsTerminal && !request.quiet, size);
+    Progress progress(io.err, io.errIsTerminal && !io.outIsTerminal && !request.quiet,
+                      request.progressInterval, size);
     std::uint64_t reported = 0;
     TableCorrector table(
         request.options,

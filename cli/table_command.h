@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "cli/table.h"
@@ -11,6 +12,7 @@ struct TableRequest {
     std::string table;  // the file's name in UTF-8, or "-" for standard input
     TableOptions options;
     bool quiet = false;
+    std::chrono::milliseconds progressInterval{250};  // how often the progress line is redrawn
 };
 
 // Corrects a table file to standard output, with progress on a terminal and a summary at the

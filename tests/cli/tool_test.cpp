@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli/coefficient.h"
+#include "cli/table_command.h"
 #include "engine/correction.h"
 
 namespace velmora::cli {
@@ -18,6 +20,30 @@ struct Outcome {
     int status;
     std::string out;
     std::string err;
+};
+
+// An output that takes a given number of bytes and then fails, as a full disk does.
+class FullOutput : public std::streambuf {
+  public:
+    explicit FullOutput(std::size_t room) : room_(room) {}
+    std::string taken;
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const auto size = static_cast<std::size_t>(n);
+        if (size > room_) return 0;
+        room_ -= size;
+        taken.append(s, size);
+        return n;
+    }
+
+  private:
+    std::size_t room_;
 };
 
 Outcome RunWith(std::vector<std::string> args, const std::string& input = "") {
@@ -181,6 +207,82 @@ TEST(Tool, ReadsATableWhoseNameIsNotAscii) {
     std::filesystem::remove(path);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "id,S,s,r,R,error\nA,13,9,.44,0.5776987997673668,\n");
+}
+
+// Every mode checks its output: nothing is reported as done that was not written.
+TEST(Tool, AFailedWriteIsAnErrorInEveryMode) {
+    std::string table = "S,s,r\n";
+    for (int i = 0; i < 100000; ++i) table += "13,9,.44\n";
+    const std::vector<std::string> modes[] = {
+        {"13", "9", ".44"}, {"--n", "120", "13", "9", ".44"}, {"--help"}, {"--version"},
+        {"--csv", "-"},
+    };
+    for (const auto& mode : modes) {
+        std::vector<const char*> argv = {"velmora-correct"};
+        for (const std::string& arg : mode) argv.push_back(arg.c_str());
+        std::istringstream in(table);
+        FullOutput full(mode[0] == "--csv" ? 100000 : 0);
+        std::ostream out(&full);
+        std::ostringstream err;
+        const int status =
+            RunTool(static_cast<int>(argv.size()), argv.data(), {in, out, err, false});
+        EXPECT_EQ(status, 2) << mode[0];
+        EXPECT_NE(err.str().find("velmora-correct: writing the output failed"), std::string::npos)
+            << err.str();
+        if (mode[0] != "--csv") continue;
+        // The summary counts the rows written, not the rows read or corrected after the failure.
+        const auto written =
+            static_cast<std::size_t>(std::count(full.taken.begin(), full.taken.end(), '\n'));
+        EXPECT_LT(written, 10000u);
+        const std::string summary = " rows read, ";
+        EXPECT_NE(err.str().find(std::to_string(written - 1) + summary), std::string::npos)
+            << err.str();
+    }
+}
+
+TEST(Tool, RefusesToWriteIntoTheTableItReads) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "velmora-correct-same-file.csv";
+    const std::string table = "S,s,r\n13,9,.44\n";
+    std::ofstream(path, std::ios::binary) << table;
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    Console console{in, out, err};
+    console.outFile = IdentifyFile(path);
+    ASSERT_TRUE(console.outFile);
+    const std::string name = path.string();
+    const char* argv[] = {"velmora-correct", "--csv", name.c_str()};
+    EXPECT_EQ(RunTool(3, argv, console), 2);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("the table being read; write the output to another file"),
+              std::string::npos)
+        << err.str();
+
+    // The same through standard input.
+    console.inFile = console.outFile;
+    const char* piped[] = {"velmora-correct", "--csv", "-"};
+    EXPECT_EQ(RunTool(3, piped, console), 2);
+    std::ifstream kept(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), table);
+    kept.close();
+    std::filesystem::remove(path);
+}
+
+// The progress line goes to a terminal, but never to the one that shows the rows.
+TEST(Tool, ShowsProgressOnlyWhereTheRowsAreNotShown) {
+    std::string table = "S,s,r\n";
+    for (int i = 0; i < 20000; ++i) table += "13,9,.44\n";
+    TableRequest request{.table = "-", .progressInterval = std::chrono::milliseconds(0)};
+    request.options.critical = CriticalValue(95);
+    for (const bool rowsOnScreen : {false, true}) {
+        std::istringstream in(table);
+        std::ostringstream out;
+        std::ostringstream err;
+        Console console{in, out, err, true, rowsOnScreen};
+        EXPECT_EQ(CorrectTableFile(request, console), 0);
+        EXPECT_EQ(err.str().find("rows/s") == std::string::npos, rowsOnScreen) << err.str();
+    }
 }
 
 }  // namespace
