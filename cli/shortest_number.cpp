@@ -1,5 +1,6 @@
 #include "cli/shortest_number.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,39 +20,62 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The decimal digits of a significand, written to end at out + count.
-void WriteDigits(std::uint64_t value, char* out, int count) {
-    char* p = out + count;
-    while (value >= 100) {
-        const auto pair = static_cast<unsigned>(value % 100) * 2;
-        value /= 100;
-        *--p = kDigitPairs[pair + 1];
-        *--p = kDigitPairs[pair];
-    }
-    if (value >= 10) {
-        const auto pair = static_cast<unsigned>(value) * 2;
-        *--p = kDigitPairs[pair + 1];
-        *--p = kDigitPairs[pair];
-    } else {
-        *--p = static_cast<char>('0' + value);
-    }
+// Four digits of value < 10^4, leading zeros included.
+void WriteFour(std::uint32_t value, char* out) {
+    std::memcpy(out, kDigitPairs + value / 100 * 2, 2);
+    std::memcpy(out + 2, kDigitPairs + value % 100 * 2, 2);
 }
 
+// Eight digits of value < 10^8, leading zeros included.
+void WriteEight(std::uint32_t value, char* out) {
+    WriteFour(value / 10000, out);
+    WriteFour(value % 10000, out + 4);
+}
+
+// The count decimal digits of a significand (below 10^17), written from out on. Up to
+// kSignificandDigits characters past them may be overwritten.
+constexpr int kSignificandDigits = 17;
+void WriteDigits(std::uint64_t value, char* out, int count) {
+    char all[2 * kSignificandDigits];
+    all[0] = static_cast<char>('0' + value / 10000000000000000);
+    WriteEight(static_cast<std::uint32_t>(value / 100000000 % 100000000), all + 1);
+    WriteEight(static_cast<std::uint32_t>(value % 100000000), all + 9);
+    // A copy of fixed length: short and branch-free; the digits past count are written over.
+    std::memcpy(out, all + kSignificandDigits - count, kSignificandDigits);
+}
+
+constexpr std::uint64_t kPowers[] = {1,
+                                     10,
+                                     100,
+                                     1000,
+                                     10000,
+                                     100000,
+                                     1000000,
+                                     10000000,
+                                     100000000,
+                                     1000000000,
+                                     10000000000,
+                                     100000000000,
+                                     1000000000000,
+                                     10000000000000,
+                                     100000000000000,
+                                     1000000000000000,
+                                     10000000000000000,
+                                     100000000000000000,
+                                     1000000000000000000};
+
+// The number of decimal digits of value > 0: from its bit length, then one comparison.
 int DigitCount(std::uint64_t value) {
-    int count = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++count;
-    }
-    return count;
+    const int bits = 64 - std::countl_zero(value);
+    const int guess = bits * 1233 >> 12;  // floor(bits x log10(2))
+    return guess + (value >= kPowers[guess] ? 1 : 0);
 }
 
 }  // namespace
 
 char* WriteShortest(double value, char* out) {
-    if (!std::isfinite(value) || value == 0.0) {
-        return std::to_chars(out, out + kShortestTextSize, value).ptr;
-    }
+    char* const room = out + kShortestTextSize;
+    if (!std::isfinite(value) || value == 0.0) return std::to_chars(out, room, value).ptr;
     if (std::signbit(value)) {
         *out++ = '-';
         value = -value;
@@ -75,7 +99,7 @@ char* WriteShortest(double value, char* out) {
         if (scientific >= count) {
             // A whole number past its shortest digits: the standard form writes its exact
             // digits there (4561421764604743680, not ...700).
-            return std::to_chars(out, out + kShortestTextSize, value).ptr;
+            return std::to_chars(out, room, value).ptr;
         }
         if (scientific == count - 1) {
             WriteDigits(decimal.significand, out, count);

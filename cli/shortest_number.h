@@ -4,8 +4,9 @@
 
 namespace velmora::cli {
 
-// Room for any double's shortest text ("-2.2250738585072014e-308" has 24 characters).
-inline constexpr std::size_t kShortestTextSize = 32;
+// Room for any double's shortest text ("-2.2250738585072014e-308" has 24 characters), and for
+// the writing of it.
+inline constexpr std::size_t kShortestTextSize = 48;
 
 // Writes the shortest text that reads back to the same double, character for character as
 // std::to_chars(first, last, value) writes it: the fixed or the scientific form, whichever is

@@ -89,6 +89,8 @@ NumberProblem ReadStrictNumber(std::string_view text, Number& into) {
     // exponent, zero as the empty digit string with its sign.
     const std::int64_t fractionSize = fractionEnd - fraction;
     std::string& digits = into.exact.digits;
+    // Appended rather than assigned: the cheaper call, and the capacity stays.
+    digits.clear();
     std::int64_t stripped = 0;  // trailing zeros moved into the exponent
     const char* first = whole;
     while (first != wholeEnd && *first == '0') ++first;
@@ -97,7 +99,7 @@ NumberProblem ReadStrictNumber(std::string_view text, Number& into) {
         while (first != fractionEnd && *first == '0') ++first;
         const char* last = fractionEnd;
         while (last != first && last[-1] == '0') --last;
-        digits.assign(first, last);
+        digits.append(first, static_cast<std::size_t>(last - first));
         stripped = fractionEnd - last;
     } else {
         const char* last = fractionEnd;
@@ -105,11 +107,11 @@ NumberProblem ReadStrictNumber(std::string_view text, Number& into) {
         if (last == fraction) {
             const char* wholeLast = wholeEnd;
             while (wholeLast[-1] == '0') --wholeLast;
-            digits.assign(first, wholeLast);
+            digits.append(first, static_cast<std::size_t>(wholeLast - first));
             stripped = fractionSize + (wholeEnd - wholeLast);
         } else {
-            digits.assign(first, wholeEnd);
-            digits.append(fraction, last);
+            digits.append(first, static_cast<std::size_t>(wholeEnd - first));
+            digits.append(fraction, static_cast<std::size_t>(last - fraction));
             stripped = fractionEnd - last;
         }
     }

@@ -20,7 +20,7 @@ constexpr std::size_t kReportedPerBatch = 10;
 // A batch of rows on its way through the pool, and what became of it.
 struct Job {
     std::unique_ptr<RowBatch> rows;
-    std::string out;
+    OutputBuffer out;
     std::vector<std::pair<std::uint64_t, std::string>> failures;
     std::uint64_t corrected = 0;
     std::uint64_t failed = 0;
@@ -35,11 +35,12 @@ struct TableCorrector::State {
     TableReader reader;
     std::optional<TableSchema> schema;
     std::optional<TableWriter> writer;
-    std::string header;  // the output's header, until the first batch goes out
+    OutputBuffer header;  // the output's header, until the first batch goes out
     bool headerWritten = false;
     TableSummary summary;
     std::string error;
     bool writeFailed = false;
+    std::vector<std::unique_ptr<Job>> spareJobs;  // their buffers kept for the next batches
     OrderedPool<Job> pool;
 
     State(const TableOptions& o, Sink s, FailureReport f)
@@ -54,7 +55,6 @@ struct TableCorrector::State {
         const RowBatch& rows = *job.rows;
         RowCorrector corrector(*schema, options.fourDigits, options.critical);
         std::vector<std::string_view> cells(rows.width);
-        job.out.reserve(rows.bytes.size() * 2 + rows.rows() * 64);
         for (std::size_t row = 0; row < rows.rows(); ++row) {
             const Cell* cell = rows.Row(row);
             for (std::size_t i = 0; i < rows.width; ++i) cells[i] = rows.Text(cell[i]);
@@ -87,11 +87,11 @@ struct TableCorrector::State {
         headerWritten = true;
         writer.emplace(options.separator, reader.lineEnd(), schema->interval());
         writer->Header(reader.header(), reader.byteOrderMark(), header);
-        return Write(header);
+        return Write(header.view());
     }
 
     void Emit(std::unique_ptr<Job> job) {
-        if (Write(job->out)) {
+        if (Write(job->out.view())) {
             summary.read += job->rows->rows();
             summary.corrected += job->corrected;
             summary.failed += job->failed;
@@ -100,6 +100,10 @@ struct TableCorrector::State {
             }
         }
         reader.GiveBack(std::move(job->rows));
+        job->out.Clear();
+        job->failures.clear();
+        job->corrected = job->failed = 0;
+        spareJobs.push_back(std::move(job));
     }
 
     void Drain() {
@@ -133,7 +137,13 @@ struct TableCorrector::State {
                 }
                 case TableReader::Event::kBatch: {
                     if (!WriteHeader()) return false;
-                    auto job = std::make_unique<Job>();
+                    std::unique_ptr<Job> job;
+                    if (spareJobs.empty()) {
+                        job = std::make_unique<Job>();
+                    } else {
+                        job = std::move(spareJobs.back());
+                        spareJobs.pop_back();
+                    }
                     job->rows = reader.TakeBatch();
                     pool.Give(std::move(job),
                               [this](std::unique_ptr<Job> done) { Emit(std::move(done)); });

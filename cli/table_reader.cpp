@@ -84,6 +84,10 @@ bool TableReader::Scan() {
     char* const b = batch_->bytes.data();
     const std::size_t n = batch_->bytes.size();
     while (scan_ < n) {
+        if (state_ == State::kCellStart && !afterCR_ && headerRead_) {
+            if (ScanPlainRows()) return true;
+            if (scan_ == n) return false;
+        }
         const char c = b[scan_];
         switch (state_) {
             case State::kCellStart: {
@@ -190,9 +194,50 @@ bool TableReader::Scan() {
     return false;
 }
 
+// The common case, rows of unquoted cells, read in one loop; stops at anything else (a quote, an
+// empty cell, a blank line, a CR) for Scan to take. True when a row completes an event.
+bool TableReader::ScanPlainRows() {
+    const char* const b = batch_->bytes.data();
+    const std::size_t n = batch_->bytes.size();
+    std::size_t i = scan_;
+    settleLineEnd_ = false;
+    while (i < n && !plainStop_[static_cast<unsigned char>(b[i])]) {
+        if (rowCells_ == 0) rowLine_ = line_;
+        const std::size_t start = i++;
+        while (i < n && !plainStop_[static_cast<unsigned char>(b[i])]) ++i;
+        if (i == n || b[i] == '"') {
+            state_ = State::kUnquoted;
+            cellStart_ = start;
+            break;
+        }
+        const char stop = b[i++];
+        scan_ = i;
+        if (rowCells_ < batch_->width && i - 1 - start <= kCellLimit) [[likely]] {
+            ++rowCells_;
+            batch_->cells.push_back({start, static_cast<std::uint32_t>(i - 1 - start), false});
+        } else if (!EndCell(start, i - 1)) {
+            return true;
+        }
+        if (stop == separator_) continue;
+        ++line_;
+        if (stop == '\r') {
+            afterCR_ = true;
+            return EndRow();
+        }
+        if (EndRow()) return true;
+    }
+    scan_ = i;
+    return false;
+}
+
 // Keeps the cell in the row unless it lies beyond the header's width; false on an error.
 bool TableReader::EndCell(std::size_t start, std::size_t end) {
     ++rowCells_;
+    if (headerRead_ && rowCells_ <= batch_->width && end - start <= kCellLimit) [[likely]] {
+        batch_->cells.push_back({start, static_cast<std::uint32_t>(end - start), cellQuote_});
+        cellQuote_ = false;
+        return true;
+    }
     const bool quote = cellQuote_;
     cellQuote_ = false;
     if (end - start > kCellLimit) {

@@ -91,6 +91,7 @@ class TableReader {
 
     void Start();
     bool Scan();
+    bool ScanPlainRows();
     bool EndCell(std::size_t start, std::size_t end);
     bool EndRow();
     bool EndInput();

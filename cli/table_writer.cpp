@@ -6,13 +6,14 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-void AppendQuoted(std::string_view text, std::string& out) {
-    out += '"';
+char* PutQuoted(char* at, std::string_view text) {
+    *at++ = '"';
     for (const char c : text) {
-        if (c == '"') out += '"';
-        out += c;
+        if (c == '"') *at++ = '"';
+        *at++ = c;
     }
-    out += '"';
+    *at++ = '"';
+    return at;
 }
 
 }  // namespace
@@ -23,58 +24,63 @@ TableWriter::TableWriter(char separator, std::string_view lineEnd, bool interval
         special_[static_cast<unsigned char>(c)] = true;
 }
 
-void TableWriter::Cell(std::string_view text, std::string& out) const {
+char* TableWriter::Cell(char* at, std::string_view text) const {
     for (const char c : text) {
-        if (special_[static_cast<unsigned char>(c)]) return AppendQuoted(text, out);
+        if (special_[static_cast<unsigned char>(c)]) return PutQuoted(at, text);
     }
-    out += text;
+    return OutputBuffer::Put(at, text);
 }
 
 void TableWriter::Header(const std::vector<std::string>& names, bool byteOrderMark,
-                         std::string& out) const {
-    if (byteOrderMark) out += kByteOrderMark;
+                         OutputBuffer& out) const {
+    std::size_t size = kByteOrderMark.size() + lineEnd_.size() + 64;
+    for (const std::string& name : names) size += 2 * name.size() + 3;
+    char* at = out.Room(size);
+    if (byteOrderMark) at = OutputBuffer::Put(at, kByteOrderMark);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) out += separator_;
+        if (i > 0) *at++ = separator_;
         // Without a mark, a first name that starts with a mark's bytes would open the output
         // and be read back as a mark, losing them.
         if (i == 0 && !byteOrderMark && names[0].starts_with(kByteOrderMark)) {
-            AppendQuoted(names[0], out);
+            at = PutQuoted(at, names[0]);
         } else {
-            Cell(names[i], out);
+            at = Cell(at, names[i]);
         }
     }
     for (const std::string_view added : kAddedNames) {
         if (!interval_ && added.starts_with("R_")) continue;
-        out += separator_;
-        out += added;
+        *at++ = separator_;
+        at = OutputBuffer::Put(at, added);
     }
-    out += lineEnd_;
+    out.Commit(OutputBuffer::Put(at, lineEnd_));
 }
 
 void TableWriter::Row(const RowBatch& batch, std::size_t row, const RowResult& result,
-                      std::string& out) const {
+                      OutputBuffer& out) const {
     const velmora::cli::Cell* cells = batch.Row(row);
+    // Room for the worst case: every cell quoted with every byte a quote.
+    std::size_t size = result.R.size() + result.lower.size() + result.upper.size() +
+                       2 * result.error.size() + lineEnd_.size() + batch.width + 8;
     for (std::size_t i = 0; i < batch.width; ++i) {
-        if (i > 0) out += separator_;
+        size += cells[i].quote ? 2 * cells[i].size + 2 : cells[i].size;
+    }
+    char* at = out.Room(size);
+    for (std::size_t i = 0; i < batch.width; ++i) {
         // The reader knows which cells hold a byte that needs quotes.
         const std::string_view text = batch.Text(cells[i]);
-        if (cells[i].quote) {
-            AppendQuoted(text, out);
-        } else {
-            out += text;
-        }
+        at = cells[i].quote ? PutQuoted(at, text) : OutputBuffer::Put(at, text);
+        *at++ = separator_;
     }
-    out += separator_;
-    out += result.R;
+    at = OutputBuffer::Put(at, result.R);
     if (interval_) {
-        out += separator_;
-        out += result.lower;
-        out += separator_;
-        out += result.upper;
+        *at++ = separator_;
+        at = OutputBuffer::Put(at, result.lower);
+        *at++ = separator_;
+        at = OutputBuffer::Put(at, result.upper);
     }
-    out += separator_;
-    if (!result.ok) Cell(result.error, out);
-    out += lineEnd_;
+    *at++ = separator_;
+    if (!result.ok) at = Cell(at, result.error);
+    out.Commit(OutputBuffer::Put(at, lineEnd_));
 }
 
 }  // namespace velmora::cli

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,33 @@
 
 namespace velmora::cli {
 
+// Bytes written one after the other into a buffer that grows by doubling and is never shrunk,
+// so that a batch's rows are written with one bounds check each.
+class OutputBuffer {
+  public:
+    // Room for at least size more bytes, at the end of what is written.
+    char* Room(std::size_t size) {
+        if (used_ + size > bytes_.size()) {
+            bytes_.resize(std::max({std::size_t{64} << 10, 2 * bytes_.size(), used_ + size}));
+        }
+        return bytes_.data() + used_;
+    }
+    // The bytes up to end, within the room given last, are written.
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.data()); }
+    void Append(std::string_view text) { Commit(Put(Room(text.size()), text)); }
+    void Clear() { used_ = 0; }
+    std::string_view view() const { return {bytes_.data(), used_}; }
+
+    static char* Put(char* at, std::string_view text) {
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
+
+  private:
+    std::string bytes_;
+    std::size_t used_ = 0;
+};
+
 // Writes the corrected table: the input's cells as they were, quoted only where they need it,
 // then the added cells, with the input's separator and line end.
 class TableWriter {
@@ -18,14 +47,15 @@ class TableWriter {
     TableWriter(char separator, std::string_view lineEnd, bool interval);
 
     // The header with the added names; a byte-order mark in front when the input had one.
-    void Header(const std::vector<std::string>& names, bool byteOrderMark, std::string& out) const;
+    void Header(const std::vector<std::string>& names, bool byteOrderMark, OutputBuffer& out) const;
     void Row(const RowBatch& batch, std::size_t row, const RowResult& result,
-             std::string& out) const;
-    // One cell, in quotes with any quote inside doubled where it holds the separator, a quote
-    // or a line break.
-    void Cell(std::string_view text, std::string& out) const;
+             OutputBuffer& out) const;
 
   private:
+    // One cell, in quotes with any quote inside doubled where it holds the separator, a quote
+    // or a line break; at most 2 x its size + 2 bytes.
+    char* Cell(char* at, std::string_view text) const;
+
     char separator_;
     std::string lineEnd_;
     bool interval_;
