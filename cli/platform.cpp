@@ -5,8 +5,10 @@
 #include <cstring>
 
 #ifdef _WIN32
+// The system's file calls alone, without the windowing API.
+#include <fileapi.h>
+#include <handleapi.h>
 #include <io.h>
-#include <windows.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,9 +32,9 @@ int Descriptor(StandardStream stream) {
 
 #ifdef _WIN32
 std::optional<FileIdentity> Identify(HANDLE handle) {
+    // Consoles and pipes have no file information.
     BY_HANDLE_FILE_INFORMATION info;
-    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(handle, &info)) {
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) {
         return std::nullopt;
     }
     return FileIdentity{info.dwVolumeSerialNumber,
@@ -70,7 +72,7 @@ std::optional<FileIdentity> IdentifyFile(const std::filesystem::path& path) {
 #ifdef _WIN32
     const HANDLE handle =
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     const std::optional<FileIdentity> identity = Identify(handle);
     CloseHandle(handle);
