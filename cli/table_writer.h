@@ -30,9 +30,26 @@ class OutputBuffer {
     void Clear() { used_ = 0; }
     std::string_view view() const { return {bytes_.data(), used_}; }
 
+    // Short texts, the most of a table's cells, are copied in two overlapping moves of fixed size
+    // rather than through a call.
     static char* Put(char* at, std::string_view text) {
-        if (!text.empty()) std::memcpy(at, text.data(), text.size());
-        return at + text.size();
+        const char* from = text.data();
+        const std::size_t size = text.size();
+        if (size > 16 && size <= 32) {
+            std::memcpy(at, from, 16);
+            std::memcpy(at + size - 16, from + size - 16, 16);
+        } else if (size >= 8 && size <= 16) {
+            std::memcpy(at, from, 8);
+            std::memcpy(at + size - 8, from + size - 8, 8);
+        } else if (size >= 4 && size < 8) {
+            std::memcpy(at, from, 4);
+            std::memcpy(at + size - 4, from + size - 4, 4);
+        } else if (size < 4) {
+            for (std::size_t i = 0; i < size; ++i) at[i] = from[i];
+        } else {
+            std::memcpy(at, from, size);
+        }
+        return at + size;
     }
 
   private:
