@@ -118,6 +118,7 @@ int CorrectTableFile(const TableRequest& request, const Console& io) {
     std::vector<char> buffer(kChunkSize);
     bool going = true;
     bool readFailed = false;
+    std::string readError;  // the system's reason, taken when the read failed
     while (going) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const auto got = static_cast<std::size_t>(in.gcount());
@@ -130,6 +131,7 @@ int CorrectTableFile(const TableRequest& request, const Console& io) {
     }
     if (going && in.bad()) {
         readFailed = true;
+        readError = LastErrorText();
         going = false;
     }
     if (going) {
@@ -148,7 +150,11 @@ int CorrectTableFile(const TableRequest& request, const Console& io) {
         io.err << kToolName << ": " << Thousands(summary.failed - kReportedFailures)
                << " more rows failed; the error column gives each reason\n";
     }
-    if (readFailed) io.err << kToolName << ": reading " << request.table << " failed\n";
+    if (readFailed) {
+        io.err << kToolName << ": reading " << request.table << " failed";
+        if (!readError.empty()) io.err << ": " << readError;
+        io.err << '\n';
+    }
     if (!table.error().empty()) io.err << kToolName << ": " << table.error() << '\n';
     io.err << kToolName << ": " << Thousands(summary.read) << (summary.read == 1 ? " row" : " rows")
            << " read, " << Thousands(summary.corrected) << " corrected, "
