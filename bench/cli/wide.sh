@@ -12,10 +12,14 @@ trap 'rm -rf "$work"' EXIT
 # table COLUMNS ROWS: S, s, r, then cells c4... holding their column's number.
 table() {
     mawk -v columns="$1" -v rows="$2" 'BEGIN {
-        header = "S,s,r"; row = "13,9,.44"
-        for (i = 4; i <= columns; ++i) { header = header ",c" i; row = row "," i % 100 }
-        print header
-        for (j = 0; j < rows; ++j) print row
+        printf "S,s,r"
+        for (i = 4; i <= columns; ++i) printf ",c%d", i
+        printf "\n"
+        for (j = 0; j < rows; ++j) {
+            printf "13,9,.44"
+            for (i = 4; i <= columns; ++i) printf ",%d", i % 100
+            printf "\n"
+        }
     }'
 }
 for size in "8000 20000" "65536 50"; do
