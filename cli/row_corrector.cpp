@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli/strict_number.h"
 #include "engine/correction.h"
 
 namespace velmora::cli {
@@ -28,15 +29,16 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-RowCorrector::RowCorrector(const TableSchema& schema, bool fourDigits, double critical)
-    : schema_(schema), fourDigits_(fourDigits), critical_(critical) {
+RowCorrector::RowCorrector(const TableSchema& schema, bool fourDigits, const ConfidenceLevel& level)
+    : schema_(schema), fourDigits_(fourDigits), level_(level) {
     coefficient_.ratio = schema.ratio();
 }
 
-bool RowCorrector::Read(std::span<const std::string_view> cells, Column column, Number& into,
+bool RowCorrector::Read(std::span<const std::string_view> cells, Column column, Decimal& into,
                         std::uint64_t line) {
     const std::string_view text = cells[schema_.at(column)];
-    const NumberProblem problem = ReadStrictNumber(text, into);
+    // The engine reads its doubles from the decimals; no double is needed here.
+    const NumberProblem problem = ReadStrictDecimal(text, into);
     if (problem == NumberProblem::kNone) return true;
     result_.cellProblem = true;
     result_.error = "line " + std::to_string(line) + ", column " +
@@ -62,7 +64,7 @@ const RowResult& RowCorrector::Correct(std::span<const std::string_view> cells,
     result_.R = result_.lower = result_.upper = {};
     result_.error.clear();
     result_.cellProblem = false;
-    Coefficient& c = coefficient_;
+    velmora::Coefficient& c = coefficient_;
     const bool numbers = (c.ratio ? Read(cells, Column::kU, c.spread, line)
                                   : Read(cells, Column::kS, c.S, line) &&
                                         Read(cells, Column::kSpread, c.spread, line)) &&
@@ -77,7 +79,9 @@ const RowResult& RowCorrector::Correct(std::span<const std::string_view> cells,
         }
     }
 
-    Corrected corrected = CorrectCoefficient(c, critical_);
+    // The four-decimal text only where it is shown.
+    Corrected corrected = fourDigits_ ? velmora::CorrectCoefficient(c, level_)
+                                      : velmora::CorrectCoefficientValues(c, level_);
     if (!corrected.ok) {
         result_.error = std::move(corrected.message);
         return result_;

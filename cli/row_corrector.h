@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli/coefficient.h"
 #include "cli/shortest_number.h"
-#include "cli/strict_number.h"
 #include "cli/table_schema.h"
+#include "engine/coefficient.h"
+#include "engine/confidence_level.h"
 
 namespace velmora::cli {
 
@@ -26,7 +26,7 @@ struct RowResult {
 // and texts from row to row, so a table's rows take no allocation; one corrector per thread.
 class RowCorrector {
   public:
-    RowCorrector(const TableSchema& schema, bool fourDigits, double critical);
+    RowCorrector(const TableSchema& schema, bool fourDigits, const ConfidenceLevel& level);
     RowCorrector(const RowCorrector&) = delete;
     RowCorrector& operator=(const RowCorrector&) = delete;
 
@@ -35,14 +35,14 @@ class RowCorrector {
     const RowResult& Correct(std::span<const std::string_view> cells, std::uint64_t line);
 
   private:
-    bool Read(std::span<const std::string_view> cells, Column column, Number& into,
+    bool Read(std::span<const std::string_view> cells, Column column, Decimal& into,
               std::uint64_t line);
     std::string_view Text(double value, char* buffer);
 
     TableSchema schema_;
     bool fourDigits_;
-    double critical_;
-    Coefficient coefficient_;
+    ConfidenceLevel level_;
+    velmora::Coefficient coefficient_;  // the engine's: the numbers exactly as written
     RowResult result_;
     std::string fourDigitTexts_[3];
     char texts_[3][kShortestTextSize];

@@ -24,10 +24,12 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // an exact double, so one correctly rounded product or quotient is the nearest double. The
 // others are read from the text, already known to be of a form from_chars takes but for a
 // leading plus sign.
-double NearestDouble(std::string_view text, const Decimal& exact, std::uint64_t mantissa) {
+double NearestDouble(std::string_view text, const Decimal& exact) {
     if (exact.digits.empty()) return exact.negative ? -0.0 : 0.0;
     double value = 0.0;
     if (exact.digits.size() <= 15 && exact.exponent >= -22 && exact.exponent <= 22) {
+        std::uint64_t mantissa = 0;
+        for (const char c : exact.digits) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
         const auto whole = static_cast<double>(mantissa);
         value = exact.exponent < 0 ? whole / kExactPowers[-exact.exponent]
                                    : whole * kExactPowers[exact.exponent];
@@ -50,7 +52,7 @@ double NearestDouble(std::string_view text, const Decimal& exact, std::uint64_t 
 
 }  // namespace
 
-NumberProblem ReadStrictNumber(std::string_view text, Number& into) {
+NumberProblem ReadStrictDecimal(std::string_view text, Decimal& into) {
     const char* p = text.data();
     const char* const end = p + text.size();
     bool negative = false;
@@ -88,7 +90,7 @@ NumberProblem ReadStrictNumber(std::string_view text, Number& into) {
     // The same normal form as the engine's reader: no leading zeros, trailing zeros in the
     // exponent, zero as the empty digit string with its sign.
     const std::int64_t fractionSize = fractionEnd - fraction;
-    std::string& digits = into.exact.digits;
+    std::string& digits = into.digits;
     // Appended rather than assigned: the cheaper call, and the capacity stays.
     digits.clear();
     std::int64_t stripped = 0;  // trailing zeros moved into the exponent
@@ -116,14 +118,15 @@ NumberProblem ReadStrictNumber(std::string_view text, Number& into) {
         }
     }
     exponent += stripped - fractionSize;
-    std::uint64_t mantissa = 0;
-    if (digits.size() <= 15) {
-        for (const char c : digits) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-    }
-    into.exact.negative = negative;
-    into.exact.exponent = digits.empty() ? 0 : exponent;
-    into.value = NearestDouble(text, into.exact, mantissa);
+    into.negative = negative;
+    into.exponent = digits.empty() ? 0 : exponent;
     return NumberProblem::kNone;
+}
+
+NumberProblem ReadStrictNumber(std::string_view text, Number& into) {
+    const NumberProblem problem = ReadStrictDecimal(text, into.exact);
+    if (problem == NumberProblem::kNone) into.value = NearestDouble(text, into.exact);
+    return problem;
 }
 
 std::optional<Number> ReadStrictNumber(std::string_view text) {

@@ -32,6 +32,9 @@ inline constexpr int kExponentDigits = 18;
 // number; its digit string keeps its capacity, so a table's rows read without allocating.
 NumberProblem ReadStrictNumber(std::string_view text, Number& into);
 
+// The same reading into the decimal alone, for callers that need no double.
+NumberProblem ReadStrictDecimal(std::string_view text, Decimal& into);
+
 // The same, for callers that need no reason.
 std::optional<Number> ReadStrictNumber(std::string_view text);
 

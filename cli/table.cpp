@@ -53,7 +53,7 @@ struct TableCorrector::State {
     // Runs on the worker threads: it reads only the job and what the header fixed.
     void Correct(Job& job) const {
         const RowBatch& rows = *job.rows;
-        RowCorrector corrector(*schema, options.fourDigits, options.critical);
+        RowCorrector corrector(*schema, options.fourDigits, options.level);
         std::vector<std::string_view> cells(rows.width);
         for (std::size_t row = 0; row < rows.rows(); ++row) {
             const Cell* cell = rows.Row(row);

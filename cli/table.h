@@ -7,13 +7,14 @@
 #include <string_view>
 
 #include "cli/table_reader.h"
+#include "engine/confidence_level.h"
 
 namespace velmora::cli {
 
 struct TableOptions {
     char separator = ',';
     bool fourDigits = false;  // the window's ".0000" texts instead of the shortest exact ones
-    double critical = 0.0;    // the normal critical value of the intervals
+    ConfidenceLevel level;    // of the intervals
     // Threads that correct rows while this one reads on; with none, each batch of rows is
     // corrected as soon as it is read. The output is the same, row for row, either way.
     unsigned workers = 0;

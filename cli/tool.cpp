@@ -97,15 +97,16 @@ Number ReadArgument(std::string_view what, const std::string& text) {
     return number;
 }
 
-double Level(const std::string& text) {
-    const double level = ReadArgument("--level", text).value;
-    if (!(level >= 50.0 && level < 100.0)) {
+ConfidenceLevel Level(const std::string& text) {
+    const Number level = ReadArgument("--level", text);
+    std::optional<ConfidenceLevel> confidence = ConfidenceLevel::FromPercent(level.exact);
+    if (!(level.value >= 50.0 && level.value < 100.0) || !confidence) {
         throw UsageError(
             "--level is the confidence level in percent, from 50 to below 100 (95 "
             "for a 95 % interval), not \"" +
             text + "\"");
     }
-    return level;
+    return *confidence;
 }
 
 Number SampleSize(const std::string& text) {
@@ -159,7 +160,7 @@ int CorrectOne(const Settings& settings, const Console& io) {
         throw UsageError("--level is the level of the interval: give it with --n N");
     }
     const bool fourDigits = FourDigits(settings, false);
-    const double level = Level(settings.level);
+    const ConfidenceLevel level = Level(settings.level);
     std::optional<Number> n;
     if (settings.sampleSizeGiven) n = SampleSize(settings.sampleSize);
 
@@ -184,14 +185,14 @@ int CorrectOne(const Settings& settings, const Console& io) {
     }
     coefficient.n = n;
 
-    const Corrected corrected = CorrectCoefficient(coefficient, CriticalValue(level));
+    const Corrected corrected = CorrectCoefficient(coefficient, level);
     if (!corrected.ok) {
         io.err << corrected.message << '\n';
         return 1;
     }
     io.out << (fourDigits ? corrected.text : ShortestText(corrected.R));
     if (corrected.interval) {
-        io.out << ", " << ShortestText(level) << "% CI ["
+        io.out << ", " << ShortestText(ToDouble(level.Percent())) << "% CI ["
                << Shown(corrected.interval->lower, fourDigits) << ", "
                << Shown(corrected.interval->upper, fourDigits) << "]";
     }
@@ -211,7 +212,7 @@ int CorrectTable(const Settings& settings, const Console& io) {
     request.quiet = settings.quiet;
     request.options.separator = Separator(settings.separator);
     request.options.fourDigits = FourDigits(settings, true);
-    request.options.critical = CriticalValue(Level(settings.level));
+    request.options.level = Level(settings.level);
     // Reading and parsing stay on this thread; correcting and writing rows go to the others.
     const unsigned cores = std::thread::hardware_concurrency();
     request.options.workers = cores > 1 ? cores : 0;

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/coefficient.h"
 #include "cli/table.h"
 
 namespace {
@@ -98,8 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.fourDigits = (data[0] & 2) != 0;
     options.workers = (data[0] & 4) != 0 ? 2 : 0;
     if ((data[0] & 8) != 0) options.batch = {.batchBytes = 16, .batchCells = 8};
-    static const double critical = velmora::cli::CriticalValue(95);
-    options.critical = critical;
     const std::size_t split = data[1];
     const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
 

@@ -37,7 +37,7 @@ TEST(RowCorrector, TurnsCellsIntoResults) {
         {{"7", "13", "9", ".44", "1.2e2"}, true, ".5777", ".3922", ".7115", ""},
     };
     for (const auto& c : cases) {
-        RowCorrector corrector(*header.schema, c.fourDigits, CriticalValue(95));
+        RowCorrector corrector(*header.schema, c.fourDigits, ConfidenceLevel());
         const RowResult& result = corrector.Correct(c.cells, 9);
         EXPECT_EQ(result.ok, c.error.empty()) << c.error;
         EXPECT_EQ(result.R, c.R);

@@ -26,7 +26,6 @@ struct Result {
 
 // The whole input in pieces of the given size, so that every boundary is crossed somewhere.
 Result CorrectTable(std::string_view input, TableOptions options = {}, std::size_t piece = 0) {
-    if (options.critical == 0.0) options.critical = CriticalValue(95);
     Result result;
     TableCorrector table(
         options,
@@ -197,7 +196,6 @@ TEST(TableCorrector, StopsAtTheFirstFailedWrite) {
     for (int i = 0; i < 200000; ++i) input += "13,9,.44\n";
     for (const unsigned workers : {0u, 2u}) {
         TableOptions options;
-        options.critical = CriticalValue(95);
         options.workers = workers;
         std::string out;
         int writes = 0;

@@ -274,7 +274,6 @@ TEST(Tool, ShowsProgressOnlyWhereTheRowsAreNotShown) {
     std::string table = "S,s,r\n";
     for (int i = 0; i < 20000; ++i) table += "13,9,.44\n";
     TableRequest request{.table = "-", .progressInterval = std::chrono::milliseconds(0)};
-    request.options.critical = CriticalValue(95);
     for (const bool rowsOnScreen : {false, true}) {
         std::istringstream in(table);
         std::ostringstream out;
