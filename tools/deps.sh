@@ -10,6 +10,9 @@
 #            python3-pefile, zip, and a virtual display with a window manager and a screenshot
 #            tool for what must reach a screen
 #   xchecks: what tests/app/x11/check_real_x.py needs besides the desktop group
+#   r:       R with cpp11 and BH, the packages the R package's tests, vignette and its check
+#            (--as-cran: the manual through LaTeX, HTML validation, the configure script) use, and
+#            what builds velmora-correct and the generated table its tests compare with
 set -euo pipefail
 
 declare -A groups=(
@@ -18,6 +21,7 @@ declare -A groups=(
     [package]="dpkg-dev file lintian"
     [desktop]="xvfb xauth xdotool x11-utils imagemagick openbox"
     [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix libboost-dev libboost-math-dev libcli11-dev libfmt-dev googletest wine wine64 fonts-wine nsis icoutils python3 python3-pefile zip unzip xvfb xauth xdotool x11-utils openbox imagemagick"
+    [r]="r-base-dev r-cran-cpp11 r-cran-bh r-cran-testthat r-cran-psych r-cran-dplyr r-cran-knitr r-cran-markdown tidy qpdf devscripts texlive-latex-base texlive-latex-recommended texlive-fonts-recommended cmake ninja-build g++ libboost-dev libboost-math-dev libcli11-dev libfmt-dev libbenchmark-dev"
     [xchecks]="x11-xkb-utils x11-xserver-utils xclip xtrace dbus at-spi2-core python3-xlib python3-pil python3-pyatspi"
 )
 
