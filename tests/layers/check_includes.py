@@ -5,7 +5,8 @@ The layers, from the bottom: base/ (small helpers every layer may use: UTF-8, po
 engine/ (the correction, no GUI); gui/ (the layer's public headers,
 toolkit-free), gui/core/ (what every backend shares) and one backend folder (gui/qt/, gui/win32/,
 gui/web/, the only places a toolkit is included); ui/ (the windows, on gui/ and engine/ only); app/
-(start-up, on ui/); cli/ (the command-line tool, on engine/ only).
+(start-up, on ui/); cli/ (the command-line tool, on engine/ only); r/ (the R package's C++, on
+engine/ only).
 
 Usage: check_includes.py SOURCE_ROOT [--expect N]
 """
@@ -48,6 +49,7 @@ RULES = [
     ("ui/", ("base/", "ui/", "gui/", "engine/", "resources/"), None),
     ("app/", ("base/", "app/", "ui/", "gui/", "engine/", "resources/"), None),
     ("cli/", ("base/", "cli/", "engine/"), None),
+    ("r/", ("base/", "engine/"), None),
 ]
 PROJECT = ("base/", "engine/", "gui/", "ui/", "app/", "cli/", "resources/")
 SUBFOLDERS = ("gui/core/", "gui/qt/", "gui/win32/", "gui/web/")
