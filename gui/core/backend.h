@@ -212,6 +212,13 @@ class NativeApp {
     // May wait for another program that owns the clipboard: the core asks only as a menu opens
     // and for a paste.
     virtual std::optional<std::string> ClipboardText() = 0;
+    // Whether ClipboardText can answer now. A browser gives a page the clipboard only in a paste
+    // event or asynchronously: until the page has seen its text itself, the core enables Paste
+    // for any editable field and hands a chosen Paste to PasteLater.
+    virtual bool ClipboardKnown() { return true; }
+    // Reads the clipboard asynchronously, then inserts its text through InsertText (the paste
+    // rule), or tells the user how else to paste.
+    virtual void PasteLater(ControlState& /*field*/) {}
     virtual std::string ProgramPath() const = 0;  // the executable's, in UTF-8
     // Named apart from Windows' CreateWindow, a macro wherever <windows.h> is included.
     virtual std::unique_ptr<NativeWindow> NewWindow(WindowState& window) = 0;
