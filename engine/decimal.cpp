@@ -1,13 +1,13 @@
 #include "engine/decimal.h"
 
 #include <array>
-#include <charconv>
 #include <cstddef>
 #include <iterator>
 #include <limits>
 #include <system_error>
 
 #include "engine/decimal_view.h"
+#include "engine/double_chars.h"
 
 namespace velmora {
 
@@ -139,8 +139,8 @@ double ToDouble(const DecimalView& number) {
     } else {
         const std::string text =
             number.Digits() + "e" + std::to_string(static_cast<std::int64_t>(exponent));
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                               std::chars_format::scientific);
+        const auto [end, ec] = ReadDouble(text.data(), text.data() + text.size(), value,
+                                          std::chars_format::scientific);
         if (ec == std::errc::result_out_of_range) {
             value = size + exponent > 0 ? std::numeric_limits<double>::max() : 0.0;
         }

@@ -4,13 +4,14 @@
 Needs Debian's python3-pil, fonts-dejavu-core and fonts-urw-base35. Run it with /usr/bin/python3,
 since Debian's Python modules are not seen by another Python that may come first on PATH.
 
-    make_pictures.py [--pictures DIR] [--icons DIR]
+    make_pictures.py [--pictures DIR] [--scale K] [--icons DIR] [--icon-sizes N ...]
 
 --pictures writes VelmoraTitle.png, compute.png, info.png, clear.png and VelmoraTitle2.png into
 DIR, by default (with neither option) into this repository's resources/pictures. Each is drawn at
 twice the size of the canvas that shows it (PICTURE_SCALE), so that up to 200 % every device pixel
-has a pixel of its own; the program scales it down smoothly at 100 %. --icons writes
-icon-N.png (RGBA) for N in 16, 32, 48, 64, 128 and 256; tools/make_icons.sh packs those. The
+has a pixel of its own; the program scales it down smoothly at 100 %. --scale K draws them at K
+times instead (the web version's site serves them at 1 and 2). --icons writes icon-N.png (RGBA)
+for N in 16, 32, 48, 64, 128 and 256, or the --icon-sizes given; tools/make_icons.sh packs those. The
 output depends on nothing but this script, the fonts and Pillow, so the committed files can be
 regenerated at any time.
 """
@@ -270,7 +271,9 @@ def main():
     here = Path(__file__).resolve().parent
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--pictures", type=Path)
+    parser.add_argument("--scale", type=int, default=PICTURE_SCALE)
     parser.add_argument("--icons", type=Path)
+    parser.add_argument("--icon-sizes", type=int, nargs="+", default=[16, 32, 48, 64, 128, 256])
     args = parser.parse_args()
     if args.pictures is None and args.icons is None:
         args.pictures = here.parent / "resources" / "pictures"
@@ -278,7 +281,7 @@ def main():
     if args.pictures:
         out = args.pictures
         out.mkdir(parents=True, exist_ok=True)
-        k = PICTURE_SCALE
+        k = args.scale
         draw_title(out / "VelmoraTitle.png", k)
         draw_button(out / "compute.png", (120, 40), "Compute", glyph_equals, k)
         draw_button(out / "info.png", (120, 48), "Help", glyph_question, k)
@@ -287,7 +290,7 @@ def main():
 
     if args.icons:
         args.icons.mkdir(parents=True, exist_ok=True)
-        for n in (16, 32, 48, 64, 128, 256):
+        for n in args.icon_sizes:
             icon_master(n).save(args.icons / f"icon-{n}.png", optimize=True)
 
 

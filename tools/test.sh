@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Every test: the unit and GUI tests (with the Debian package installed and removed again), the same
-# under AddressSanitizer and UndefinedBehaviorSanitizer (with the event storm), fuzzing runs of the
-# correction and of velmora-correct's table reader, and the Windows build's tests, package and
-# installer under Wine.
+# Every test: the unit and GUI tests (with the Debian package installed and removed again), the R
+# package's R CMD check with its tests against velmora-correct, the unit and GUI tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer (with the event storm), fuzzing runs of the
+# correction and of velmora-correct's table reader, the Windows build's tests, package and
+# installer under Wine, and the web version's tests in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,9 @@ echo "== unit and GUI tests"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$(nproc)"
 ctest --preset ci -j"$(nproc)"
+
+echo "== R package: R CMD check --as-cran with its tests against velmora-correct and psych"
+timeout 30m bash tools/r-package.sh --check-only
 
 echo "== sanitizer build"
 cmake --preset sanitize >/dev/null
@@ -48,4 +52,10 @@ echo "== Windows package and installer under Wine"
 cmake --build --preset windows --target package_windows | grep -v '^\['
 bash tests/windows/check_installer.sh build/windows/package/Velmora-2.0.0-setup.exe \
     build/windows/package/Velmora-2.0.0
+echo "== web version in headless Chromium"
+bash tools/deps.sh web
+npm ci --no-audit --no-fund --ignore-scripts --loglevel=error
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)"
+ctest --preset web -j"$(nproc)"
 echo "All tests passed."

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "gui/core/record.h"
 #include "gui/core/state.h"
 #include "gui/core/text.h"
 #include "gui/keys.h"
@@ -72,7 +73,7 @@ ControlState* EditTarget(const WindowState& window) {
 std::optional<std::string> ReadClipboard() {
     AppState* app = CurrentApp();
     if (app == nullptr) return std::nullopt;
-    ++TheCounters().clipboardReads;
+    Note(Noted::ClipboardRead);
     return app->native->ClipboardText();
 }
 
@@ -212,6 +213,7 @@ bool EntryEnabled(WindowState& window, const MenuItem& entry) {
     const ControlState* target = EditTarget(window);
     if (target == nullptr || !CanRun(entry.Command(), target->native->Editing())) return false;
     if (entry.Command() != StandardCommand::Paste) return true;
+    if (!RequireApp().native->ClipboardKnown()) return true;
     const std::optional<std::string> text = ReadClipboard();
     return text && !text->empty();
 }
@@ -299,6 +301,10 @@ bool ReplaceRange(ControlState& field, std::size_t start, std::size_t end, std::
 }
 
 void PasteClipboard(ControlState& field) {
+    if (AppState* app = CurrentApp(); app != nullptr && !app->native->ClipboardKnown()) {
+        app->native->PasteLater(field);
+        return;
+    }
     const std::optional<std::string> text = ReadClipboard();
     // Nothing on the clipboard: nothing to paste, as the disabled entry of an opened menu shows.
     if (!text || text->empty()) return;

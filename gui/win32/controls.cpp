@@ -82,14 +82,14 @@ DWORD LabelAlignment(Alignment alignment) {
 
 }  // namespace
 
-core::MouseButton ButtonOf(UINT message) {
+MouseButton ButtonOf(UINT message) {
     switch (message) {
         case WM_RBUTTONDOWN:
-            return core::MouseButton::Secondary;
+            return MouseButton::Secondary;
         case WM_MBUTTONDOWN:
-            return core::MouseButton::Middle;
+            return MouseButton::Middle;
         default:
-            return core::MouseButton::Primary;
+            return MouseButton::Primary;
     }
 }
 
@@ -602,7 +602,7 @@ LRESULT Win32Control::CanvasMessage(UINT message, WPARAM wParam, LPARAM lParam) 
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void Win32Control::Pressed(int x, int y, core::MouseButton button) {
+void Win32Control::Pressed(int x, int y, MouseButton button) {
     const UINT dpi = window_.Dpi();
     const int left = Unscale(x, dpi);
     const int top = Unscale(y, dpi);
@@ -613,15 +613,15 @@ void Win32Control::Pressed(int x, int y, core::MouseButton button) {
     core::WindowPressed(window_.State(), left + props_.left, top + props_.top, button);
 }
 
-core::PixelSize Win32Control::DecodedSize() const {
-    return decoded_ != nullptr ? decodedSize_ : core::PixelSize{};
+Size Win32Control::DecodedSize() const {
+    return decoded_ != nullptr ? decodedSize_ : Size{};
 }
 
 void Win32Control::Decode() {
     const core::PictureData* data = state_.backdrop.Data().get();
-    const core::PixelSize size =
+    const Size size =
         data != nullptr ? core::DecodeSize(*data, props_.width, props_.height, window_.Dpi() / 96.0)
-                        : core::PixelSize{};
+                        : Size{};
     if (data == decodedFrom_ && size == decodedSize_) return;
     // Decoded anew only when the picture, the canvas's size or the scale changed, and only the
     // image of the moment is kept.

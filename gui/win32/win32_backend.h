@@ -48,7 +48,7 @@ core::KeyEvent CharacterKey(std::wstring_view characters);
 // waits for its letter), whose WM_DEADCHAR is returned.
 std::wstring TakeCharacters(HWND hwnd, bool& dead);
 // The button of a WM_xBUTTONDOWN.
-core::MouseButton ButtonOf(UINT message);
+MouseButton ButtonOf(UINT message);
 // F10 alone, which Windows sends as a system key: the layer's key that opens the menu bar.
 bool IsMenuBarKey(WPARAM virtualKey);
 
@@ -61,7 +61,7 @@ struct Image {
 
 // The picture's PNG decoded by the Windows Imaging Component and resampled to that size; an
 // empty image when its data turn out corrupt.
-Image DecodeImage(const core::PictureData& picture, core::PixelSize size);
+Image DecodeImage(const core::PictureData& picture, Size size);
 
 // Pixels of width x height resampled to newWidth x newHeight: a triangle filter as wide as the
 // scale needs, so that it averages when it shrinks and interpolates when it grows.
@@ -77,7 +77,7 @@ class Win32App final : public core::NativeApp {
     void ExitLoop(int code) override;
     void Post(std::function<void()> task) override;
     void Beep() override;
-    void ShowMessageBox(core::BoxIcon icon, std::string_view title, std::string_view text) override;
+    void ShowMessageBox(BoxIcon icon, std::string_view title, std::string_view text) override;
     std::optional<std::string> ClipboardText() override;
     std::string ProgramPath() const override;
     std::unique_ptr<core::NativeWindow> NewWindow(core::WindowState& window) override;
@@ -171,7 +171,7 @@ class Win32Control final : public core::NativeControl {
     HWND Hwnd() const { return hwnd_; }
     Win32Window& Window() const { return window_; }
     // A canvas's backdrop as decoded for drawing (0 x 0 without one or before it is drawn).
-    core::PixelSize DecodedSize() const;
+    Size DecodedSize() const;
     IDropTarget* DropTarget() const { return dropTarget_; }
     core::ControlState& State() const { return state_; }
     const std::string& AccessibleName() const { return accessibleName_; }
@@ -198,7 +198,7 @@ class Win32Control final : public core::NativeControl {
     void PaintCanvas(HDC dc);
     void Decode();
     void RegisterDropTarget();
-    void Pressed(int x, int y, core::MouseButton button);
+    void Pressed(int x, int y, MouseButton button);
     HBRUSH BackgroundBrush() const;
     bool Transparent() const;
     // The parent's own repaint beneath a control that draws no background.
@@ -220,7 +220,7 @@ class Win32Control final : public core::NativeControl {
     HBITMAP decoded_ = nullptr;
     void* decodedBits_ = nullptr;
     const core::PictureData* decodedFrom_ = nullptr;
-    core::PixelSize decodedSize_{};
+    Size decodedSize_{};
     // A text field's OLE drop target, registered once OLE runs.
     IDropTarget* dropTarget_ = nullptr;
 };

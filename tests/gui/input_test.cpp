@@ -321,8 +321,8 @@ TEST_F(InputTest, AFullFieldRefusesAKeyWithTheBeep) {
 }
 
 TEST_F(InputTest, OnlyThePrimaryButtonWorksAPicture) {
-    driver::Click(w->Picture(), 7, 9, driver::Button::Secondary);
-    driver::Click(w->Picture(), 7, 9, driver::Button::Middle);
+    driver::Click(w->Picture(), 7, 9, gui::MouseButton::Secondary);
+    driver::Click(w->Picture(), 7, 9, gui::MouseButton::Middle);
     EXPECT_TRUE(TheLog().canvasPresses.empty());
     EXPECT_TRUE(TheLog().windowPresses.empty());
     driver::Click(w->Picture(), 7, 9);

@@ -4,8 +4,9 @@
 The layers, from the bottom: base/ (small helpers every layer may use: UTF-8, powers of two);
 engine/ (the correction, no GUI); gui/ (the layer's public headers,
 toolkit-free), gui/core/ (what every backend shares) and one backend folder (gui/qt/, gui/win32/,
-the only places a toolkit is included); ui/ (the windows, on gui/ and engine/ only); app/
-(start-up, on ui/); cli/ (the command-line tool, on engine/ only).
+gui/web/, the only places a toolkit is included); ui/ (the windows, on gui/ and engine/ only); app/
+(start-up, on ui/); cli/ (the command-line tool, on engine/ only); r/ (the R package's C++, on
+engine/ only).
 
 Usage: check_includes.py SOURCE_ROOT [--expect N]
 """
@@ -29,6 +30,8 @@ def toolkit(name):
         return "qt"
     if name.lower() in WIN32_HEADERS:
         return "win32"
+    if first == "emscripten" or name == "emscripten.h":
+        return "web"
     return None
 
 
@@ -41,13 +44,15 @@ RULES = [
     ("gui/core/", ("base/", "gui/", "gui/core/"), None),
     ("gui/qt/", ("base/", "gui/", "gui/core/", "gui/qt/"), "qt"),
     ("gui/win32/", ("base/", "gui/", "gui/core/", "gui/win32/"), "win32"),
+    ("gui/web/", ("base/", "gui/", "gui/core/", "gui/web/"), "web"),
     ("gui/", ("base/", "gui/"), None),
     ("ui/", ("base/", "ui/", "gui/", "engine/", "resources/"), None),
     ("app/", ("base/", "app/", "ui/", "gui/", "engine/", "resources/"), None),
     ("cli/", ("base/", "cli/", "engine/"), None),
+    ("r/", ("base/", "engine/"), None),
 ]
 PROJECT = ("base/", "engine/", "gui/", "ui/", "app/", "cli/", "resources/")
-SUBFOLDERS = ("gui/core/", "gui/qt/", "gui/win32/")
+SUBFOLDERS = ("gui/core/", "gui/qt/", "gui/win32/", "gui/web/")
 
 
 def folder_of(name):

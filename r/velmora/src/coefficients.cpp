@@ -1,0 +1,136 @@
+#include "coefficients.h"
+
+#include <R_ext/Arith.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "decimal_of.h"
+#include "engine/coefficient.h"
+#include "engine/correction.h"
+
+namespace velmora::r {
+
+namespace {
+
+inline constexpr std::string_view kInfiniteSMessage =
+    "Unrestricted standard deviation must be finite";
+inline constexpr std::string_view kInfinitesMessage = "Obtained standard deviation must be finite";
+inline constexpr std::string_view kInfiniteRatioMessage =
+    "Ratio of standard deviations u must be finite";
+
+// The reasons in the order they are checked, so that a warning lists them as the window would
+// meet them.
+std::size_t Rank(std::string_view message) {
+    static const std::string_view order[] = {
+        RuleMessage(1),    RuleMessage(2),        RuleMessage(3),    RuleMessage(4),
+        RuleMessage(5),    kRatioMessage,         RuleMessage(6),    kInfiniteSMessage,
+        kInfinitesMessage, kInfiniteRatioMessage, kSampleSizeMessage};
+    return static_cast<std::size_t>(std::find(std::begin(order), std::end(order), message) -
+                                    std::begin(order));
+}
+
+void Count(FailureCounts& counts, std::string_view message, std::size_t times) {
+    const auto same = [&](const auto& entry) { return entry.first == message; };
+    if (const auto found = std::find_if(counts.begin(), counts.end(), same);
+        found != counts.end()) {
+        found->second += times;
+        return;
+    }
+    const auto later = [&](const auto& entry) { return Rank(entry.first) > Rank(message); };
+    counts.insert(std::find_if(counts.begin(), counts.end(), later), {std::string(message), times});
+}
+
+// An infinity has no decimal. Its stand-in, 2 with its sign, fails or passes every rule as the
+// infinity does on the doubles (rules 4 to 6 and the sample size); only where an infinite
+// standard deviation passes is the element refused for it afterwards.
+Decimal ToDecimal(double x) {
+    return AsTyped(std::isinf(x) ? std::copysign(2.0, x) : x);
+}
+
+struct Element {
+    double r;
+    double S;
+    double spread;
+    std::optional<double> n;
+    bool ratio;
+};
+
+// The window's text of R only when it is wanted.
+Corrected Correct(const Element& e, const ConfidenceLevel& level, bool withText) {
+    Coefficient c{
+        .S = ToDecimal(e.S), .spread = ToDecimal(e.spread), .r = ToDecimal(e.r), .ratio = e.ratio};
+    const auto correct = [&] {
+        return withText ? CorrectCoefficient(c, level) : CorrectCoefficientValues(c, level);
+    };
+    const bool infiniteS = e.S == HUGE_VAL;
+    const bool infiniteSpread = e.spread == HUGE_VAL;
+    if (infiniteS || infiniteSpread) {
+        Corrected refused = correct();
+        if (refused.ok) {
+            refused = {.message = std::string(infiniteS ? kInfiniteSMessage
+                                              : e.ratio ? kInfiniteRatioMessage
+                                                        : kInfinitesMessage)};
+        }
+        return refused;
+    }
+    if (e.n) c.n = ToDecimal(*e.n);
+    return correct();
+}
+
+void Show(ShownText* column, std::size_t i, std::string_view text) {
+    if (!column) return;
+    if (text.size() >= column[i].size()) throw std::length_error("a shown result too long");
+    column[i].fill('\0');
+    text.copy(column[i].data(), text.size());
+}
+
+}  // namespace
+
+FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& out,
+                           std::size_t begin, std::size_t end) {
+    FailureCounts counts;
+    const bool interval = in.n.present();
+    for (std::size_t i = begin; i < end; ++i) {
+        out.R[i] = NA_REAL;
+        Show(out.shownR, i, {});
+        if (interval) {
+            out.lower[i] = out.upper[i] = NA_REAL;
+            Show(out.shownLower, i, {});
+            Show(out.shownUpper, i, {});
+        }
+        Element e{.r = in.r[i],
+                  .S = in.S.present() ? in.S[i] : 1.0,
+                  .spread = in.spread[i],
+                  .ratio = !in.S.present()};
+        if (std::isnan(e.r) || std::isnan(e.S) || std::isnan(e.spread)) continue;
+        if (interval && !std::isnan(in.n[i])) e.n = in.n[i];
+
+        const Corrected c = Correct(e, in.level, out.shownR != nullptr);
+        if (!c.ok) {
+            Count(counts, c.message, 1);
+            continue;
+        }
+        out.R[i] = c.R;
+        Show(out.shownR, i, c.text);
+        if (c.interval) {
+            out.lower[i] = c.interval->lower;
+            out.upper[i] = c.interval->upper;
+            if (out.shownLower) {
+                Show(out.shownLower, i, FormatResult(c.interval->lower));
+                Show(out.shownUpper, i, FormatResult(c.interval->upper));
+            }
+        }
+    }
+    return counts;
+}
+
+void MergeCounts(FailureCounts& into, const FailureCounts& from) {
+    for (const auto& [message, times] : from) Count(into, message, times);
+}
+
+}  // namespace velmora::r

@@ -1,0 +1,159 @@
+#include "engine/double_chars.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace velmora {
+namespace {
+
+constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+
+struct Read {
+    double value = -1.0;  // what the call left there
+    std::errc ec{};
+    std::size_t used = 0;
+    bool operator==(const Read& other) const {
+        return std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(other.value) &&
+               ec == other.ec && used == other.used;
+    }
+};
+
+template <class F>
+Read ReadWith(F read, std::string_view text, std::chars_format format) {
+    Read result;
+    const std::from_chars_result r =
+        read(text.data(), text.data() + text.size(), result.value, format);
+    result.ec = r.ec;
+    result.used = static_cast<std::size_t>(r.ptr - text.data());
+    return result;
+}
+
+Read ReadText(std::string_view text, std::chars_format format = std::chars_format::general) {
+    return ReadWith([](const char* f, const char* l, double& v,
+                       std::chars_format c) { return ReadDouble(f, l, v, c); },
+                    text, format);
+}
+
+Read ReadPortable(std::string_view text, std::chars_format format = std::chars_format::general) {
+    return ReadWith([](const char* f, const char* l, double& v,
+                       std::chars_format c) { return portable::ReadDouble(f, l, v, c); },
+                    text, format);
+}
+
+std::string Portable(double value) {
+    char buffer[32];
+    return std::string(buffer, portable::WriteShortest(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+// What the engine relies on, on every platform: the nearest double, and a magnitude beyond the
+// doubles reported rather than rounded to infinity or zero.
+TEST(DoubleChars, ReadsTheNearestDoubleAndReportsMagnitudesOutOfRange) {
+    using enum std::errc;
+    const struct {
+        std::string_view text;
+        std::chars_format format;
+        Read expected;
+    } cases[] = {
+        {"44e-2", std::chars_format::scientific, {0.44, {}, 5}},
+        {"0.1", std::chars_format::general, {0.1, {}, 3}},
+        {"17976931348623157e292", std::chars_format::scientific, {kMax, {}, 21}},
+        {"17976931348623159e292", std::chars_format::scientific, {-1.0, result_out_of_range, 21}},
+        {"1e400", std::chars_format::scientific, {-1.0, result_out_of_range, 5}},
+        {"5e-324", std::chars_format::scientific, {kTiny, {}, 6}},
+        {"24703282292062328e-340", std::chars_format::scientific, {kTiny, {}, 22}},
+        {"24703282292062327e-340", std::chars_format::scientific, {-1.0, result_out_of_range, 22}},
+        {"1e-400", std::chars_format::scientific, {-1.0, result_out_of_range, 6}},
+        {"0e-400", std::chars_format::scientific, {0.0, {}, 6}},
+        {"-2.5e1x", std::chars_format::general, {-25.0, {}, 6}},
+        {"12", std::chars_format::scientific, {-1.0, invalid_argument, 0}},
+        {"x", std::chars_format::general, {-1.0, invalid_argument, 0}},
+        // A tie between two doubles goes to the even one.
+        {"9007199254740993", std::chars_format::general, {9007199254740992.0, {}, 16}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadText(c.text, c.format), c.expected);
+        EXPECT_EQ(ReadPortable(c.text, c.format), c.expected);
+    }
+}
+
+TEST(DoubleChars, WritesTheShortestTextInTheShorterLayout) {
+    const struct {
+        double value;
+        std::string_view text;
+    } cases[] = {
+        {0.1, "0.1"},
+        {0.5776987997673668, "0.5776987997673668"},
+        {100.0, "100"},
+        {1e15, "1e+15"},
+        {123456.0, "123456"},
+        {1234567.0, "1234567"},
+        {0.001, "0.001"},
+        {1e-5, "1e-05"},
+        {1.5e-7, "1.5e-07"},
+        {1e100, "1e+100"},
+        {kMax, "1.7976931348623157e+308"},
+        {kTiny, "5e-324"},
+        {-0.0, "-0"},
+        {-2.5, "-2.5"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ShortestText(c.value), c.text);
+        EXPECT_EQ(Portable(c.value), c.text);
+    }
+}
+
+TEST(DoubleChars, ShortTextsReadBackToTheSameDouble) {
+    std::mt19937_64 random(20261214);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = std::bit_cast<double>(random());
+        if (!std::isfinite(value)) continue;
+        const std::string text = ShortestText(value);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(ReadText(text).value, value);
+    }
+}
+
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+// Where the library has its own, the portable half gives the same answers bit for bit, so the
+// WebAssembly build reads and writes exactly as the desktop does.
+TEST(DoubleChars, ThePortableHalfAgreesWithTheLibrary) {
+    std::mt19937_64 random(15);
+    const auto library = [](std::string_view text, std::chars_format format) {
+        return ReadWith([](const char* f, const char* l, double& v,
+                           std::chars_format c) { return std::from_chars(f, l, v, c); },
+                        text, format);
+    };
+    for (int i = 0; i < 50000; ++i) {
+        const double value = std::bit_cast<double>(random());
+        char buffer[32];
+        const std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+        ASSERT_EQ(Portable(value), text);
+        // The digits with an exponent nudged, to reach every rounding and both ends of the range.
+        const std::string digits = std::to_string(random() % 100000000000000000ULL);
+        const std::string scientific =
+            digits + "e" + std::to_string(static_cast<int>(random() % 700) - 350);
+        ASSERT_EQ(ReadPortable(scientific, std::chars_format::scientific),
+                  library(scientific, std::chars_format::scientific))
+            << scientific;
+        ASSERT_EQ(ReadPortable(text, std::chars_format::general),
+                  library(text, std::chars_format::general))
+            << text;
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace velmora
