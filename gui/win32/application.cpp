@@ -83,14 +83,8 @@ Win32App& App() {
 
 Win32App::Win32App(bool supportsHiDPI) : instance_(GetModuleHandleW(nullptr)) {
     if (Current() != nullptr) throw std::logic_error("gui: an Application exists already");
-    if (supportsHiDPI) {
-        // Layouts are in 96-dpi pixels and scale with each window's monitor. Windows before
-        // 10 1703 (and Wine) know only the first per-monitor mode; where the manifest has set the
-        // mode already, both calls fail and the manifest's stands.
-        if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
-            SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
-        }
-    }
+    // Layouts are in 96-dpi pixels and scale with each window's monitor.
+    if (supportsHiDPI) BecomeDpiAware();
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -312,15 +306,7 @@ bool Win32App::TakeFirstShow() {
 }
 
 HFONT Win32App::FontFor(const Font& font, UINT dpi) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    LOGFONTW logical{};
-    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
-        logical = metrics.lfMessageFont;
-    } else {
-        logical.lfCharSet = DEFAULT_CHARSET;
-        logical.lfQuality = DEFAULT_QUALITY;
-    }
+    LOGFONTW logical = MessageFont(dpi);
     // "System" is the desktop's message font, the one its dialogs and message boxes use.
     if (!font.name.empty() && font.name != "System") {
         const std::wstring face = Wide(font.name);

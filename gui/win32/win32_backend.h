@@ -38,6 +38,20 @@ COLORREF ToColorRef(Color color);
 int Scale(int logical, UINT dpi);
 int Unscale(int device, UINT dpi);
 
+// The dpi functions of Windows 10, 1607 and 1703, where the system has them (looked up at run time,
+// never imported); Windows 8.1's per-monitor dpi otherwise, and Windows 7's one system dpi.
+// The process's awareness, as far as the manifest has not set it already.
+void BecomeDpiAware();
+// The dpi a window is shown at.
+UINT DpiOf(HWND hwnd);
+// AdjustWindowRectEx at that dpi.
+void AdjustFrame(RECT& rect, DWORD style, bool menu, DWORD exStyle, UINT dpi);
+// The desktop's message font at that dpi.
+LOGFONTW MessageFont(UINT dpi);
+// For tests: the functions of an older Windows only, as if the newer ones were missing.
+enum class DpiLevel { Windows10, Windows8_1, Windows7 };
+void LimitDpiFunctions(DpiLevel level);
+
 // The key that a WM_KEYDOWN (or WM_SYSKEYDOWN) names, with the modifiers held now and the
 // characters that TranslateMessage made of it.
 core::KeyEvent TranslateKey(WPARAM virtualKey, LPARAM flags, std::wstring_view characters);

@@ -24,8 +24,7 @@ Win32Window::Win32Window(Win32App& app, core::WindowState& state) : app_(app), s
     CreateWindowExW(ExStyle(), MAKEINTATOM(app_.WindowClass()), L"", Style(), CW_USEDEFAULT,
                     CW_USEDEFAULT, 100, 100, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (hwnd_ == nullptr) throw std::runtime_error("gui: cannot create a window");
-    dpi_ = GetDpiForWindow(hwnd_);
-    if (dpi_ == 0) dpi_ = 96;
+    dpi_ = DpiOf(hwnd_);
 }
 
 Win32Window::~Win32Window() {
@@ -83,7 +82,7 @@ void Win32Window::ApplyProperties(const WindowProps& props) {
 SIZE Win32Window::FrameSize(UINT dpi) const {
     RECT frame{0, 0, Scale(props_.width, dpi), Scale(props_.height, dpi)};
     const bool menu = props_.menuBarVisible && menu_ != nullptr;
-    AdjustWindowRectExForDpi(&frame, Style(), menu, ExStyle(), dpi);
+    AdjustFrame(frame, Style(), menu, ExStyle(), dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -426,8 +425,7 @@ LRESULT Win32Window::Message(UINT message, WPARAM wParam, LPARAM lParam) {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
             const auto frame = [&](int width, int height) {
                 RECT r{0, 0, Scale(width, dpi_), Scale(height, dpi_)};
-                AdjustWindowRectExForDpi(&r, Style(), props_.menuBarVisible && menu_ != nullptr,
-                                         ExStyle(), dpi_);
+                AdjustFrame(r, Style(), props_.menuBarVisible && menu_ != nullptr, ExStyle(), dpi_);
                 return POINT{r.right - r.left, r.bottom - r.top};
             };
             info->ptMinTrackSize =

@@ -59,29 +59,70 @@ struct Pixels {
     HWND owner = nullptr;
 };
 
+// Only the dpi functions of an older Windows while it lives; all of them again afterwards.
+struct DpiFunctionsOf {
+    explicit DpiFunctionsOf(gui::win32::DpiLevel level) { gui::win32::LimitDpiFunctions(level); }
+    ~DpiFunctionsOf() { gui::win32::LimitDpiFunctions(gui::win32::DpiLevel::Windows10); }
+    DpiFunctionsOf(const DpiFunctionsOf&) = delete;
+    DpiFunctionsOf& operator=(const DpiFunctionsOf&) = delete;
+};
+
+constexpr gui::win32::DpiLevel kDpiLevels[] = {gui::win32::DpiLevel::Windows10,
+                                               gui::win32::DpiLevel::Windows8_1,
+                                               gui::win32::DpiLevel::Windows7};
+
+// Also where Windows lacks the dpi functions of Windows 10 (8.1) or any per-monitor dpi (7).
 TEST_F(Win32InternalsTest, AnotherDpiScalesLayoutFontsAndWindowAndComesBack) {
-    TestWnd& w = gui::Instance<TestWnd>();
-    const HWND top = Hwnd(w);
-    for (const UINT dpi : {192u, 144u, 96u}) {
-        SCOPED_TRACE(dpi);
-        RECT suggested;
-        GetWindowRect(top, &suggested);
-        SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                     reinterpret_cast<LPARAM>(&suggested));
-        const RECT field = DeviceRect(Hwnd(w.AFld()));
-        EXPECT_EQ(field.left, MulDiv(20, dpi, 96));
-        EXPECT_EQ(field.right - field.left, MulDiv(80, dpi, 96));
-        EXPECT_EQ(field.bottom - field.top, MulDiv(22, dpi, 96));
-        EXPECT_EQ(FontOf(Hwnd(w.AFld())).lfHeight, -MulDiv(12, dpi, 96));
-        EXPECT_EQ(FontOf(Hwnd(w.Caption())).lfHeight, -MulDiv(10, dpi, 96));
-        RECT client;
-        GetClientRect(top, &client);
-        EXPECT_EQ(client.right, MulDiv(400, dpi, 96));
-        EXPECT_EQ(client.bottom, MulDiv(300, dpi, 96));
-        // Under its initial parent the credit line keeps its place in content coordinates.
-        EXPECT_EQ(DeviceRect(Hwnd(w.Credit())).top, MulDiv(210, dpi, 96));
-        // The layer's own view stays in 96-dpi pixels.
-        EXPECT_EQ(driver::Geometry(w.AFld()), (driver::Rect{20, 60, 80, 22}));
+    for (const gui::win32::DpiLevel level : kDpiLevels) {
+        SCOPED_TRACE(static_cast<int>(level));
+        const DpiFunctionsOf functions(level);
+        TestWnd& w = gui::Instance<TestWnd>();
+        const HWND top = Hwnd(w);
+        EXPECT_EQ(NativeOf(w).Dpi(), 96u);
+        for (const UINT dpi : {192u, 144u, 96u}) {
+            SCOPED_TRACE(dpi);
+            RECT suggested;
+            GetWindowRect(top, &suggested);
+            SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+            const RECT field = DeviceRect(Hwnd(w.AFld()));
+            EXPECT_EQ(field.left, MulDiv(20, dpi, 96));
+            EXPECT_EQ(field.right - field.left, MulDiv(80, dpi, 96));
+            EXPECT_EQ(field.bottom - field.top, MulDiv(22, dpi, 96));
+            EXPECT_EQ(FontOf(Hwnd(w.AFld())).lfHeight, -MulDiv(12, dpi, 96));
+            EXPECT_EQ(FontOf(Hwnd(w.Caption())).lfHeight, -MulDiv(10, dpi, 96));
+            RECT client;
+            GetClientRect(top, &client);
+            EXPECT_EQ(client.right, MulDiv(400, dpi, 96));
+            EXPECT_EQ(client.bottom, MulDiv(300, dpi, 96));
+            // Under its initial parent the credit line keeps its place in content coordinates.
+            EXPECT_EQ(DeviceRect(Hwnd(w.Credit())).top, MulDiv(210, dpi, 96));
+            // The layer's own view stays in 96-dpi pixels.
+            EXPECT_EQ(driver::Geometry(w.AFld()), (driver::Rect{20, 60, 80, 22}));
+        }
+        EXPECT_TRUE(driver::CloseAllWindows());
+    }
+}
+
+TEST_F(Win32InternalsTest, OlderWindowsGiveTheSameMessageFontAndFrame) {
+    const auto frame = [] {
+        RECT rect{0, 0, 400, 300};
+        gui::win32::AdjustFrame(rect, WS_OVERLAPPEDWINDOW, true, 0, 96);
+        return std::tuple(rect.left, rect.top, rect.right, rect.bottom);
+    };
+    const auto newest = frame();
+    std::vector<LOGFONTW> fonts;
+    for (const UINT dpi : {96u, 144u, 192u}) fonts.push_back(gui::win32::MessageFont(dpi));
+    EXPECT_EQ(fonts[2].lfHeight, 2 * fonts[0].lfHeight);
+    for (const gui::win32::DpiLevel level : kDpiLevels) {
+        SCOPED_TRACE(static_cast<int>(level));
+        const DpiFunctionsOf functions(level);
+        EXPECT_EQ(frame(), newest);
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            const LOGFONTW font = gui::win32::MessageFont(static_cast<UINT>(96 + 48 * i));
+            EXPECT_STREQ(font.lfFaceName, fonts[i].lfFaceName);
+            EXPECT_EQ(font.lfHeight, fonts[i].lfHeight);
+        }
     }
 }
 
