@@ -191,6 +191,9 @@ void Win32Control::ApplyProperties(const ControlProps& props, core::NativeContro
                                                 LabelAlignment(props_.alignment)));
     }
 
+    // Placed and given its font before its text: an edit control that wraps its text anew (a
+    // new font or width) leaves behind under Wine the layout of the lines it joins.
+    Layout();
     switch (state_.kind) {
         case ControlKind::TextField:
         case ControlKind::TextArea:
@@ -216,7 +219,6 @@ void Win32Control::ApplyProperties(const ControlProps& props, core::NativeContro
             break;
     }
     applied_ = true;
-    Layout();
     SetVisible(props_.visible);
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -411,7 +413,14 @@ LRESULT Win32Control::Colors(HDC dc) {
 LRESULT CALLBACK Win32Control::EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR id, DWORD_PTR data) {
     auto* self = reinterpret_cast<Win32Control*>(data);
-    if (message == WM_DESTROY && self->dropTarget_ != nullptr) App().RevokeDrop(hwnd);
+    if (message == WM_DESTROY) {
+        if (self->dropTarget_ != nullptr) App().RevokeDrop(hwnd);
+        // An edit control destroyed with text in it keeps its word-break table (a byte for each
+        // character) under Wine; emptied, it lets it go.
+        if (self->state_.IsText()) {
+            DefSubclassProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        }
+    }
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(hwnd, EditProc, id);
         RemovePropW(hwnd, kControlProperty);

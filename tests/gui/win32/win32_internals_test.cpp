@@ -278,6 +278,58 @@ TEST_F(Win32InternalsTest, PastesFromTheContextMenuAndFromOtherProgramsGoThrough
     }
 }
 
+// A window like the help window: a wrapping text area of a few kilobytes from its table.
+class LongTextWnd : public gui::Window {
+  public:
+    static constexpr std::string_view kFullName = "LongTextWnd.LongTextWnd";
+    LongTextWnd() : Window(kFullName) {}
+
+  protected:
+    void Layout() override { ApplyProperties(gui::WindowProps{.width = 550, .height = 500}); }
+    void CreateControls() override {
+        static const std::string text = [] {
+            std::string paragraphs;
+            for (int i = 0; i < 20; ++i) {
+                for (int word = 0; word < 30; ++word) paragraphs += "paragraph ";
+                paragraphs += "\r\n";
+            }
+            return paragraphs;
+        }();
+        AddTextArea("Text").ApplyProperties(
+            {.width = 550, .height = 500, .text = text, .hasVerticalScrollbar = true});
+    }
+};
+
+// What the heaps of the process hold: the program's and those of the system's libraries.
+std::size_t HeapInUse() {
+    std::array<HANDLE, 64> heaps{};
+    const DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+    std::size_t bytes = 0;
+    for (DWORD i = 0; i < count && i < heaps.size(); ++i) {
+        PROCESS_HEAP_ENTRY entry{};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry)) {
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) bytes += entry.cbData;
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return bytes;
+}
+
+TEST_F(Win32InternalsTest, AWindowWithALongTextLeavesNothingBehind) {
+    const auto cycle = [] {
+        gui::Instance<LongTextWnd>();
+        driver::ProcessEvents();
+        EXPECT_TRUE(driver::CloseAllWindows());
+    };
+    for (int i = 0; i < 5; ++i) cycle();
+    const std::size_t before = HeapInUse();
+    constexpr int kCycles = 20;
+    for (int i = 0; i < kCycles; ++i) cycle();
+    // Under a kilobyte a window; the text's layout and word breaks would be tens of kilobytes.
+    EXPECT_LT(HeapInUse(), before + kCycles * 1024);
+}
+
 TEST_F(Win32InternalsTest, TheHelpAreaWrapsAndScrollsDown) {
     BoxWnd& box = gui::Instance<BoxWnd>();
     const LONG_PTR text = GetWindowLongPtrW(Hwnd(box.Text()), GWL_STYLE);
