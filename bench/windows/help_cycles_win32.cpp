@@ -1,33 +1,23 @@
 // Memory kept by each help window, on Windows: opens the help window, waits until it is drawn and
-// closes it, as a user's click on Help and Alt+F4 do, and reports the working set and the heap in
-// use (what the process holds, as opposed to pages the system lets it keep) before and after.
+// closes it, as a user's click on Help and Alt+F4 do, and reports the working set (the resident
+// memory) and the heap in use before and after.
 // The reference (--bare) is a bare Win32 window of the help window's size holding the same text in
 // a subclassed multi-line edit box, made, drawn and destroyed the same number of times.
-//
-//   help_cycles [--cycles N] [--warmup N] [--bare]
 
 #include <windows.h>
 
 #include <commctrl.h>
 #include <psapi.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "app/velmora.h"
+#include "bench/windows/cycles.h"
 #include "gui/testing.h"
 #include "resources/help_text.h"
 #include "ui/help_wnd.h"
 
 namespace {
-
-struct Memory {
-    double workingSetKb = 0;
-    double heapKb = 0;
-};
 
 // The blocks in use in every heap of the process: the C runtime's and those of the system's own
 // libraries (windows, menus, fonts, controls' text).
@@ -46,7 +36,8 @@ double HeapInUseKb() {
     return bytes / 1024.0;
 }
 
-Memory Measure() {
+// The working set, that is the resident memory, and the heaps' blocks in use.
+cycles::Memory Measure() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
@@ -115,34 +106,7 @@ void BareCycle() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int cycles = 600;
-    int warmup = 50;
-    bool bare = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--cycles" && i + 1 < argc) {
-            cycles = std::atoi(argv[++i]);
-        } else if (arg == "--warmup" && i + 1 < argc) {
-            warmup = std::atoi(argv[++i]);
-        } else if (arg == "--bare") {
-            bare = true;
-        } else {
-            std::fprintf(stderr, "usage: help_cycles [--cycles N] [--warmup N] [--bare]\n");
-            return 2;
-        }
-    }
-    const std::unique_ptr<velmora::Velmora> app = velmora::NewAppInstance(argc, argv);
-    const auto cycle = bare ? BareCycle : HelpCycle;
-    for (int i = 0; i < warmup; ++i) cycle();
-    const Memory before = Measure();
-    for (int i = 0; i < cycles; ++i) cycle();
-    const Memory after = Measure();
-    std::printf("%s, %d cycles after %d warm-up cycles\n",
-                bare ? "bare Win32 window" : "help window", cycles, warmup);
-    std::printf("working set:   %.1f MB before, %.1f MB after: %.2f KB per cycle\n",
-                before.workingSetKb / 1024, after.workingSetKb / 1024,
-                (after.workingSetKb - before.workingSetKb) / cycles);
-    std::printf("heap in use:   %.1f MB before, %.1f MB after: %.2f KB per cycle\n",
-                before.heapKb / 1024, after.heapKb / 1024, (after.heapKb - before.heapKb) / cycles);
-    return 0;
+    const cycles::Toolkit win32{HelpCycle, BareCycle, "bare Win32 window", Measure,
+                                [] { return std::string("Win32"); }};
+    return cycles::Run(argc, argv, win32, 600);
 }
