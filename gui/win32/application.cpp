@@ -3,11 +3,12 @@
 #include <commctrl.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-#include "gui/win32/win32_backend.h"
+#include "gui/win32/controls.h"
 
 namespace gui {
 
@@ -64,6 +65,15 @@ std::string Narrow(std::wstring_view text) {
     return narrow;
 }
 
+std::wstring WindowText(HWND hwnd) {
+    if (hwnd == nullptr) return {};
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return text;
+}
+
 COLORREF ToColorRef(Color color) {
     return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
@@ -105,7 +115,7 @@ Win32App::Win32App(bool supportsHiDPI) : instance_(GetModuleHandleW(nullptr)) {
     WNDCLASSEXW canvas{};
     canvas.cbSize = sizeof canvas;
     canvas.style = CS_HREDRAW | CS_VREDRAW;
-    canvas.lpfnWndProc = Win32Control::CanvasProc;
+    canvas.lpfnWndProc = CanvasControl::WindowProc;
     canvas.hInstance = instance_;
     canvas.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     canvas.lpszClassName = kCanvasClass;

@@ -1,4 +1,4 @@
-// Windows' keys in the layer's terms.
+// Windows' keys and mouse buttons in the layer's terms.
 
 #include "gui/win32/win32_backend.h"
 
@@ -98,6 +98,17 @@ core::KeyEvent TranslateKey(WPARAM virtualKey, LPARAM, std::wstring_view charact
         key.code = Code::Other;
     }
     return key;
+}
+
+core::MouseButton ButtonOf(UINT message) {
+    switch (message) {
+        case WM_RBUTTONDOWN:
+            return core::MouseButton::Secondary;
+        case WM_MBUTTONDOWN:
+            return core::MouseButton::Middle;
+        default:
+            return core::MouseButton::Primary;
+    }
 }
 
 bool IsMenuBarKey(WPARAM virtualKey) {

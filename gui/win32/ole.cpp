@@ -6,7 +6,7 @@
 
 #include <cwchar>
 
-#include "gui/win32/win32_backend.h"
+#include "gui/win32/controls.h"
 
 namespace gui::win32 {
 
@@ -185,8 +185,8 @@ void Win32App::ReleaseMedium(STGMEDIUM* medium) {
     if (releaseStgMedium_ != nullptr) releaseStgMedium_(medium);
 }
 
-void Win32Control::RegisterDropTarget() {
-    if (state_.kind != ControlKind::TextField || hwnd_ == nullptr) return;
+void EditControl::RegisterDropTarget() {
+    if (hwnd_ == nullptr) return;
     if (dropTarget_ == nullptr) dropTarget_ = new FieldDropTarget(hwnd_);
     App().RegisterDrop(hwnd_, dropTarget_);
 }

@@ -20,7 +20,7 @@
 #include <stdexcept>
 
 #include "gui/core/text.h"
-#include "gui/win32/win32_backend.h"
+#include "gui/win32/controls.h"
 
 namespace gui::testing {
 
@@ -695,7 +695,8 @@ void InsertTextAccessibly(Control& control, int offset, std::string_view text) {
 }
 
 DropAction DropText(Control& control, std::string_view text, DropAction offered) {
-    IDropTarget* target = NativeOf(control).DropTarget();
+    if (control.Kind() != ControlKind::TextField) return DropAction::Ignored;
+    IDropTarget* target = static_cast<win32::EditControl&>(NativeOf(control)).DropTarget();
     if (target == nullptr || offered == DropAction::Ignored) return DropAction::Ignored;
     TextData data(text);
     // A move is a drag with the Shift key held.
@@ -740,7 +741,7 @@ Size DecodedBackdrop(Canvas& canvas) {
     DeleteObject(bitmap);
     DeleteDC(surface);
     ReleaseDC(hwnd, screen);
-    const core::PixelSize size = NativeOf(canvas).DecodedSize();
+    const core::PixelSize size = static_cast<win32::CanvasControl&>(NativeOf(canvas)).DecodedSize();
     return {size.width, size.height};
 }
 

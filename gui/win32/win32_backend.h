@@ -30,6 +30,8 @@ class Win32Control;
 // ANSI code page.
 std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);
+// A window's text, as GetWindowTextW gives it; empty for nullptr.
+std::wstring WindowText(HWND hwnd);
 
 // 0x00RRGGBB, as the property tables store colours, to Windows' 0x00BBGGRR.
 COLORREF ToColorRef(Color color);
@@ -163,81 +165,6 @@ class Win32App final : public core::NativeApp {
 };
 
 Win32App& App();
-
-class Win32Control final : public core::NativeControl {
-  public:
-    Win32Control(Win32Window& window, core::ControlState& state);
-    ~Win32Control() override;
-
-    void ApplyProperties(const ControlProps& props, core::NativeControl* parent) override;
-    void SetVisible(bool visible) override;
-    bool Visible() const override { return visible_; }
-    void SetFocus() override;
-    bool HasFocus() const override;
-    std::string Text() const override;
-    void SetText(std::string_view text) override;
-    void BackdropChanged() override;
-    core::EditState Editing() const override;
-    void Edit(StandardCommand command) override;
-    void ReplaceSelection(std::string_view text) override;
-    void Select(std::size_t start, std::size_t length) override;
-
-    HWND Hwnd() const { return hwnd_; }
-    Win32Window& Window() const { return window_; }
-    // A canvas's backdrop as decoded for drawing (0 x 0 without one or before it is drawn).
-    core::PixelSize DecodedSize() const;
-    IDropTarget* DropTarget() const { return dropTarget_; }
-    core::ControlState& State() const { return state_; }
-    const std::string& AccessibleName() const { return accessibleName_; }
-    // Whether Tab may move the focus here: a visible, enabled text field or area.
-    bool CanTakeFocus() const;
-    // Places the control, and gives it its font, at the window's dpi.
-    void Layout();
-    // WM_CTLCOLOR* for this control, sent to its parent.
-    LRESULT Colors(HDC dc);
-    // The layer's control behind a HWND of ours, or nullptr.
-    static Win32Control* Of(HWND hwnd);
-
-  private:
-    static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR self);
-    static LRESULT CALLBACK CanvasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    friend class Win32App;
-
-    void Create();
-    LRESULT EditMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT KeyPressed(UINT message, WPARAM virtualKey, LPARAM flags);
-    LRESULT CharacterArrived(WPARAM unit, LPARAM flags);
-    LRESULT CanvasMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void PaintCanvas(HDC dc);
-    void Decode();
-    void RegisterDropTarget();
-    void Pressed(int x, int y, core::MouseButton button);
-    HBRUSH BackgroundBrush() const;
-    bool Transparent() const;
-    // The parent's own repaint beneath a control that draws no background.
-    void RedrawBeneath();
-
-    Win32Window& window_;
-    core::ControlState& state_;
-    HWND hwnd_ = nullptr;
-    Win32Control* parent_ = nullptr;  // the initial parent, or nullptr for the window
-    ControlProps props_{};
-    std::string accessibleName_;
-    std::string fontName_;
-    bool visible_ = true;
-    bool applied_ = false;
-    wchar_t highSurrogate_ = 0;
-    // The backdrop resampled to the canvas's device size, and what it was made from.
-    // The backdrop decoded at the size it is shown at (DecodeSize), the one image a canvas keeps,
-    // and what it was decoded from.
-    HBITMAP decoded_ = nullptr;
-    void* decodedBits_ = nullptr;
-    const core::PictureData* decodedFrom_ = nullptr;
-    core::PixelSize decodedSize_{};
-    // A text field's OLE drop target, registered once OLE runs.
-    IDropTarget* dropTarget_ = nullptr;
-};
 
 class Win32Window final : public core::NativeWindow {
   public:

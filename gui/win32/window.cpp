@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "gui/win32/win32_backend.h"
+#include "gui/win32/controls.h"
 
 namespace gui::win32 {
 
@@ -270,7 +270,7 @@ void Win32Window::Conceal() {
 }
 
 std::unique_ptr<core::NativeControl> Win32Window::CreateControl(core::ControlState& control) {
-    return std::make_unique<Win32Control>(*this, control);
+    return Win32Control::Make(*this, control);
 }
 
 void Win32Window::SetTabOrder(const std::vector<core::NativeControl*>& chain) {

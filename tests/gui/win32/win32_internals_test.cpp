@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gui/picture.h"
-#include "gui/win32/win32_backend.h"
+#include "gui/win32/controls.h"
 #include "layer_support.h"
 
 namespace layertest {
