@@ -15,6 +15,8 @@
 #   and is ended afterwards. Otherwise every Wine program waits about 3 s for the server to go,
 #   and services started by a test would hold that test's output open for as long as the server
 #   lives. Users of one prefix wait for each other.
+# - Wine and the command get a UTF-8 locale (C.UTF-8) where none is set: Wine maps the names of
+#   Unix files through the locale, and without one a name outside ASCII cannot be opened.
 # - The command sees WINEPREFIX, WINEDEBUG=-all, WINEDLLOVERRIDES (no Mono or Gecko installer
 #   prompts), VELMORA_WINE (the 64-bit loader), VELMORA_WINESERVER and, with -x, DISPLAY.
 set -euo pipefail
@@ -48,6 +50,10 @@ wineserver=/usr/lib/wine/wineserver64
 }
 export VELMORA_WINE=$wine VELMORA_WINESERVER=$wineserver
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine maps the names of Unix files through the process's locale: without a UTF-8 one (LANG
+# unset, as in a minimal Debian or a container) a name outside ASCII cannot be opened. Debian's C
+# library has C.UTF-8 built in.
+[[ $(locale charmap 2>/dev/null) == UTF-8 ]] || export LC_ALL=C.UTF-8
 
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
