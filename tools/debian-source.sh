@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Unpacks the source of a Debian package into a folder, from the Debian archive this machine
-# installs its packages from, checked against that archive's signed indexes as apt checks
-# packages. Leaves the machine's apt setup as it is: the source indexes go to a folder of their own.
-#   bash tools/debian-source.sh PACKAGE FOLDER
-# Used for libraries that Debian ships built for the build machine only (libcsv for the Windows
-# build of velmora-correct). Needs apt-get and dpkg-source (dpkg-dev); does nothing when FOLDER
-# already holds the source.
+# Unpacks the source of a Debian package, checked against the signed indexes of this machine's
+# archive; bash tools/debian-source.sh says how.
 set -euo pipefail
-(($# == 2)) || { sed -n '2,8p' "$0" >&2; exit 2; }
+
+usage() {
+    cat >&2 <<'EOF'
+Unpacks the source of a Debian package into a folder, from the Debian archive this machine
+installs its packages from, checked against that archive's signed indexes as apt checks
+packages. Leaves the machine's apt setup as it is: the source indexes go to a folder of their own.
+  bash tools/debian-source.sh PACKAGE FOLDER
+Used for libraries that Debian ships built for the build machine only (libcsv for the Windows
+build of velmora-correct). Needs apt-get and dpkg-source (dpkg-dev); does nothing when FOLDER
+already holds the source.
+EOF
+    exit 2
+}
+(($# == 2)) || usage
 package=$1
 folder=$(realpath -m "$2")
 [[ -f "$folder/.debian-source" ]] && exit 0
