@@ -23,7 +23,8 @@ xdisplay_start() {
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$XDISPLAY_LOGS/display" \
         2>"$XDISPLAY_LOGS/xvfb.log" &
     XDISPLAY_XVFB_PID=$!
-    for _ in $(seq 200); do
+    # Up to 30 s each, for a machine busy with builds.
+    for _ in $(seq 600); do
         [[ -s $XDISPLAY_LOGS/display ]] && break
         kill -0 "$XDISPLAY_XVFB_PID" 2>/dev/null || {
             cat "$XDISPLAY_LOGS/xvfb.log" >&2
@@ -38,11 +39,13 @@ xdisplay_start() {
     export DISPLAY=":$(head -n1 "$XDISPLAY_LOGS/display")"
     openbox --sm-disable >"$XDISPLAY_LOGS/openbox.log" 2>&1 &
     XDISPLAY_WM_PID=$!
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$XDISPLAY_WM_PID" 2>/dev/null || break
         sleep 0.05
     done
     echo "xdisplay: openbox did not start on $DISPLAY" >&2
+    cat "$XDISPLAY_LOGS/openbox.log" >&2
     return 1
 }
 
