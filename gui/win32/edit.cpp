@@ -249,7 +249,7 @@ bool EditControl::MovesFocus(const core::KeyEvent& key) {
 LRESULT EditControl::KeyPressed(UINT message, WPARAM virtualKey, LPARAM flags) {
     const HWND hwnd = hwnd_;
     bool dead = false;
-    const std::wstring characters = TakeCharacters(hwnd, dead);
+    const std::wstring characters = TakeCharacters(hwnd, message, dead);
     if (dead) {
         // The accent waits for its letter, which arrives composed with the next key.
         const LRESULT result = DefSubclassProc(hwnd, message, virtualKey, flags);

@@ -59,14 +59,18 @@ void LimitDpiFunctions(DpiLevel level);
 core::KeyEvent TranslateKey(WPARAM virtualKey, LPARAM flags, std::wstring_view characters);
 // A character that arrived without a key of its own (an input method, another program).
 core::KeyEvent CharacterKey(std::wstring_view characters);
-// The characters that TranslateMessage made of the key now being handled, taken out of the
-// queue so that the key reaches the layer once, whole. dead is set for a dead key (an accent that
-// waits for its letter), whose WM_DEADCHAR is returned.
-std::wstring TakeCharacters(HWND hwnd, bool& dead);
+// The characters that TranslateMessage made of the key now being handled (keyMessage, a
+// WM_KEYDOWN or a WM_SYSKEYDOWN), taken out of the queue so that the key reaches the layer once,
+// whole. dead is set for a dead key (an accent that waits for its letter), whose WM_DEADCHAR is
+// returned.
+std::wstring TakeCharacters(HWND hwnd, UINT keyMessage, bool& dead);
 // The button of a WM_xBUTTONDOWN.
 core::MouseButton ButtonOf(UINT message);
 // F10 alone, which Windows sends as a system key: the layer's key that opens the menu bar.
 bool IsMenuBarKey(WPARAM virtualKey);
+// The window's own commands with Alt, which stay Windows': Alt+F4 closes the window and
+// Alt+Space opens its window menu, as a window manager's keys do.
+bool IsWindowCommandKey(WPARAM virtualKey);
 
 // Pixels as the canvases keep and draw them: premultiplied 32-bit BGRA rows, top-down.
 struct Image {

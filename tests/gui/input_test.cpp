@@ -359,6 +359,10 @@ TEST_F(InputTest, WindowHandlersGetWhatNoControlTook) {
     driver::PressKey(box, Key::Escape);
     driver::PressKey(box, Key::Control, Modifiers::Ctrl);
     EXPECT_EQ(Joined(TheLog().windowKeys), "x|\x1b|");
+    // Alt with a key, where no menu takes it, is a key like any other.
+    TheLog().windowKeys.clear();
+    driver::PressChord(box, "Alt+X");
+    EXPECT_EQ(Joined(TheLog().windowKeys), "x|");
 
     // Neither the picture (no handler) nor the notice takes a press.
     driver::Click(box.Picture(), 10, 10);
