@@ -1,6 +1,8 @@
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
+#include "cli/platform.h"
 #include "cli/tool.h"
 
 #ifdef _WIN32
@@ -10,19 +12,11 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#else
-#include <unistd.h>
 #endif
 
 namespace {
 
-bool StandardErrorIsTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stderr)) != 0;
-#else
-    return isatty(fileno(stderr)) != 0;
-#endif
-}
+using velmora::cli::StandardStream;
 
 int Run(int argc, const char* const* argv) {
 #ifdef _WIN32
@@ -31,8 +25,26 @@ int Run(int argc, const char* const* argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     std::ios::sync_with_stdio(false);
-    const velmora::cli::Console console{std::cin, std::cout, std::cerr, StandardErrorIsTerminal()};
-    return velmora::cli::RunTool(argc, argv, console);
+    const velmora::cli::Console console{
+        std::cin,
+        std::cout,
+        std::cerr,
+        velmora::cli::IsTerminal(StandardStream::kError),
+        velmora::cli::IsTerminal(StandardStream::kOutput),
+        velmora::cli::IdentifyStream(StandardStream::kInput),
+        velmora::cli::IdentifyStream(StandardStream::kOutput),
+    };
+    const int status = velmora::cli::RunTool(argc, argv, console);
+    // Closing the output is its last write: a file system may report a lost write only then. A
+    // standard output closed from the start fails at the first write already, which RunTool
+    // reports.
+    std::cout.flush();
+    errno = 0;
+    if (std::fclose(stdout) != 0 && errno != EBADF && status != 2) {
+        velmora::cli::ReportWriteFailure(console);
+        return 2;
+    }
+    return status;
 }
 
 }  // namespace

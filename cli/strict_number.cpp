@@ -1,11 +1,9 @@
 #include "cli/strict_number.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <string>
 #include <system_error>
 
 namespace velmora::cli {
@@ -13,12 +11,8 @@ namespace velmora::cli {
 namespace {
 
 bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') < 10;
 }
-
-// Far beyond any double either way (about 10^±308), yet far from overflowing the exponent when
-// the point's shift and the digit count are added to it.
-constexpr std::int64_t kExponentLimit = 1'000'000'000'000'000;
 
 // Powers of ten that doubles hold exactly.
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -41,10 +35,15 @@ double NearestDouble(std::string_view text, const Decimal& exact) {
                                    : whole * kExactPowers[exact.exponent];
         return exact.negative ? -value : value;
     }
+    const auto magnitude = static_cast<std::int64_t>(exact.digits.size()) + exact.exponent;
+    if (magnitude > 400 || magnitude < -400) {
+        // Far outside the doubles: from_chars would only find the same, reading every digit.
+        value = magnitude > 0 ? std::numeric_limits<double>::max() : 0.0;
+        return exact.negative ? -value : value;
+    }
     if (text.front() == '+') text.remove_prefix(1);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range) {
-        const auto magnitude = static_cast<std::int64_t>(exact.digits.size()) + exact.exponent;
         value = magnitude > 0 ? std::numeric_limits<double>::max() : 0.0;
         if (exact.negative) value = -value;
     }
@@ -53,57 +52,86 @@ double NearestDouble(std::string_view text, const Decimal& exact) {
 
 }  // namespace
 
-std::optional<Number> ReadStrictNumber(std::string_view text) {
-    std::size_t i = 0;
-    Number number;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        number.exact.negative = text[i++] == '-';
+NumberProblem ReadStrictDecimal(std::string_view text, Decimal& into) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* const whole = p;
+    while (p != end && IsDigit(*p)) ++p;
+    const char* const wholeEnd = p;
+    const char* fraction = p;
+    if (p != end && *p == '.') {
+        fraction = ++p;
+        while (p != end && IsDigit(*p)) ++p;
     }
-    const std::size_t wholeStart = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    const std::string_view whole = text.substr(wholeStart, i - wholeStart);
-    std::string_view fraction;
-    if (i < text.size() && text[i] == '.') {
-        const std::size_t fractionStart = ++i;
-        while (i < text.size() && IsDigit(text[i])) ++i;
-        fraction = text.substr(fractionStart, i - fractionStart);
-    }
-    if (whole.empty() && fraction.empty()) return std::nullopt;
+    const char* const fractionEnd = p;
+    if (wholeEnd == whole && fractionEnd == fraction) return NumberProblem::kNotANumber;
 
     std::int64_t exponent = 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
+    bool exponentTooLarge = false;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
         bool exponentNegative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            exponentNegative = text[i++] == '-';
+        if (p != end && (*p == '+' || *p == '-')) exponentNegative = *p++ == '-';
+        const char* const exponentStart = p;
+        while (p != end && *p == '0') ++p;
+        const char* const significant = p;
+        for (; p != end && IsDigit(*p); ++p) {
+            if (p - significant < kExponentDigits) exponent = exponent * 10 + (*p - '0');
         }
-        const std::size_t exponentStart = i;
-        for (; i < text.size() && IsDigit(text[i]); ++i) {
-            exponent = std::min(exponent * 10 + (text[i] - '0'), kExponentLimit);
-        }
-        if (i == exponentStart) return std::nullopt;
+        if (p == exponentStart) return NumberProblem::kNotANumber;
+        exponentTooLarge = p - significant > kExponentDigits;
         if (exponentNegative) exponent = -exponent;
     }
-    if (i != text.size()) return std::nullopt;
+    if (p != end) return NumberProblem::kNotANumber;
+    if (exponentTooLarge) return NumberProblem::kExponentTooLarge;
 
     // The same normal form as the engine's reader: no leading zeros, trailing zeros in the
     // exponent, zero as the empty digit string with its sign.
-    std::string& digits = number.exact.digits;
-    const std::size_t lead = whole.find_first_not_of('0');
-    if (lead != std::string_view::npos) {
-        digits.reserve(whole.size() - lead + fraction.size());
-        digits.append(whole.substr(lead)).append(fraction);
-    } else if (const std::size_t first = fraction.find_first_not_of('0');
-               first != std::string_view::npos) {
-        digits.append(fraction.substr(first));
+    const std::int64_t fractionSize = fractionEnd - fraction;
+    std::string& digits = into.digits;
+    // Appended rather than assigned: the cheaper call, and the capacity stays.
+    digits.clear();
+    std::int64_t stripped = 0;  // trailing zeros moved into the exponent
+    const char* first = whole;
+    while (first != wholeEnd && *first == '0') ++first;
+    if (first == wholeEnd) {
+        first = fraction;
+        while (first != fractionEnd && *first == '0') ++first;
+        const char* last = fractionEnd;
+        while (last != first && last[-1] == '0') --last;
+        digits.append(first, static_cast<std::size_t>(last - first));
+        stripped = fractionEnd - last;
+    } else {
+        const char* last = fractionEnd;
+        while (last != fraction && last[-1] == '0') --last;
+        if (last == fraction) {
+            const char* wholeLast = wholeEnd;
+            while (wholeLast[-1] == '0') --wholeLast;
+            digits.append(first, static_cast<std::size_t>(wholeLast - first));
+            stripped = fractionSize + (wholeEnd - wholeLast);
+        } else {
+            digits.append(first, static_cast<std::size_t>(wholeEnd - first));
+            digits.append(fraction, static_cast<std::size_t>(last - fraction));
+            stripped = fractionEnd - last;
+        }
     }
-    if (!digits.empty()) {
-        const std::size_t last = digits.find_last_not_of('0');
-        number.exact.exponent = exponent - static_cast<std::int64_t>(fraction.size()) +
-                                static_cast<std::int64_t>(digits.size() - 1 - last);
-        digits.resize(last + 1);
-    }
-    number.value = NearestDouble(text, number.exact);
+    exponent += stripped - fractionSize;
+    into.negative = negative;
+    into.exponent = digits.empty() ? 0 : exponent;
+    return NumberProblem::kNone;
+}
+
+NumberProblem ReadStrictNumber(std::string_view text, Number& into) {
+    const NumberProblem problem = ReadStrictDecimal(text, into.exact);
+    if (problem == NumberProblem::kNone) into.value = NearestDouble(text, into.exact);
+    return problem;
+}
+
+std::optional<Number> ReadStrictNumber(std::string_view text) {
+    Number number;
+    if (ReadStrictNumber(text, number) != NumberProblem::kNone) return std::nullopt;
     return number;
 }
 

@@ -1,10 +1,6 @@
 #include "cli/tool.h"
 
 #include <CLI/CLI.hpp>
-#include <chrono>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,15 +9,13 @@
 
 #include "cli/coefficient.h"
 #include "cli/strict_number.h"
-#include "cli/table.h"
+#include "cli/table_command.h"
 #include "cli_version.h"
 #include "engine/correction.h"
 
 namespace velmora::cli {
 
 namespace {
-
-constexpr std::string_view kName = "velmora-correct";
 
 constexpr const char* kDescription =
     "Corrects a validity coefficient for direct restriction of range on the predictor\n"
@@ -35,37 +29,35 @@ constexpr const char* kDescription =
 
 constexpr const char* kEpilogue =
     "A table has a header row naming its columns: S and s, or u, and r, optionally n; other\n"
-    "columns pass through unchanged. The output adds R (and R_lower, R_upper with n) and error.\n\n"
+    "columns pass through unchanged. The output adds R (and R_lower, R_upper with n) and error.\n"
+    "A cell may hold up to 16 MiB, a header up to 65,536 columns.\n\n"
     "Confidence interval (--n, or an n column): Fisher's z interval of the obtained r,\n"
     "atanh(r) -+ z/sqrt(n - 3) turned back with tanh, where z is the normal quantile of the\n"
     "level (R. A. Fisher, 1921, On the \"probable error\" of a coefficient of correlation\n"
     "deduced from a small sample, Metron 1(4), 3-32). Both ends are corrected by the same\n"
     "formula, which increases with r for a fixed S/s, so they bound R at the same level.\n\n"
     "Exit status: 0 when every coefficient was corrected, 1 when one failed a rule (the reason\n"
-    "on standard error, and in the error column of a table), 2 for a usage error or a table\n"
-    "that cannot be read.\n";
+    "on standard error, and in the error column of a table), 2 for a usage error, a table\n"
+    "that cannot be read or an output that cannot be written.\n";
 
-// Negative numbers look like options to the parser: they go through it behind this mark, which
-// Unmark takes off again.
+// Negative numbers look like options to the parser: the positional ones go through it behind
+// this mark, which is taken off again once parsed. An option's own value is never marked.
 constexpr char kNumberMark = '\x1F';
 
-std::vector<std::string> MarkNegativeNumbers(int argc, const char* const* argv) {
+std::vector<std::string> MarkNegativeNumbers(const CLI::App& app, int argc,
+                                             const char* const* argv) {
     std::vector<std::string> args(argv, argv + argc);
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--") break;
-        if (args[i].starts_with('-') && ReadStrictNumber(args[i]))
+        const CLI::Option* option = app.get_option_no_throw(args[i]);
+        if (option != nullptr && !option->get_positional() && option->get_type_size_min() > 0) {
+            ++i;  // its value follows, whatever it looks like
+        } else if (args[i].starts_with('-') && ReadStrictNumber(args[i])) {
             args[i].insert(0, 1, kNumberMark);
+        }
     }
     return args;
 }
-
-void Unmark(std::string& text) {
-    if (text.starts_with(kNumberMark)) text.erase(0, 1);
-}
-
-constexpr std::size_t kChunkSize = std::size_t{1} << 20;
-constexpr std::uint64_t kReportedFailures = 10;
-constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 struct Settings {
     std::vector<std::string> numbers;
@@ -78,6 +70,8 @@ struct Settings {
     bool quiet = false;
     bool ratioGiven = false;
     bool sampleSizeGiven = false;
+    bool levelGiven = false;
+    bool separatorGiven = false;
 };
 
 class UsageError {
@@ -90,23 +84,39 @@ class UsageError {
 };
 
 Number ReadArgument(std::string_view what, const std::string& text) {
-    std::optional<Number> number = ReadStrictNumber(text);
-    if (!number) {
+    Number number;
+    const NumberProblem problem = ReadStrictNumber(text, number);
+    if (problem == NumberProblem::kExponentTooLarge) {
+        throw UsageError(std::string(what) + ": \"" + text + "\" has an exponent of more than " +
+                         std::to_string(kExponentDigits) + " digits");
+    }
+    if (problem != NumberProblem::kNone) {
         throw UsageError(std::string(what) + ": \"" + text +
                          "\" is not a number (digits with an optional sign, point and exponent)");
     }
-    return *number;
+    return number;
 }
 
-double Level(const std::string& text) {
-    const double level = ReadArgument("--level", text).value;
-    if (!(level >= 50.0 && level < 100.0)) {
+ConfidenceLevel Level(const std::string& text) {
+    const Number level = ReadArgument("--level", text);
+    std::optional<ConfidenceLevel> confidence = ConfidenceLevel::FromPercent(level.exact);
+    if (!(level.value >= 50.0 && level.value < 100.0) || !confidence) {
         throw UsageError(
             "--level is the confidence level in percent, from 50 to below 100 (95 "
             "for a 95 % interval), not \"" +
             text + "\"");
     }
-    return level;
+    return *confidence;
+}
+
+Number SampleSize(const std::string& text) {
+    Number n = ReadArgument("--n", text);
+    const bool whole = n.exact.digits.empty() || n.exact.exponent >= 0;
+    if (!whole || !(n.value >= 4.0)) {
+        throw UsageError("--n is the sample size behind r, a whole number of at least 4, not \"" +
+                         text + "\"");
+    }
+    return n;
 }
 
 char Separator(const std::string& text) {
@@ -143,8 +153,16 @@ int CorrectOne(const Settings& settings, const Console& io) {
         throw UsageError(ratio ? "with --u give one more number: r"
                                : "give three numbers S s r, or --u U r, or --csv FILE");
     }
+    if (settings.separatorGiven) {
+        throw UsageError("--sep is the separator of a table's cells: give it with --csv FILE");
+    }
+    if (settings.levelGiven && !settings.sampleSizeGiven) {
+        throw UsageError("--level is the level of the interval: give it with --n N");
+    }
     const bool fourDigits = FourDigits(settings, false);
-    const double level = Level(settings.level);
+    const ConfidenceLevel level = Level(settings.level);
+    std::optional<Number> n;
+    if (settings.sampleSizeGiven) n = SampleSize(settings.sampleSize);
 
     // Rules 1 to 3 of the window: an empty text is asked for before anything is read.
     Coefficient coefficient{.ratio = ratio};
@@ -165,27 +183,21 @@ int CorrectOne(const Settings& settings, const Console& io) {
         if (!read("s", settings.numbers[1], 2, coefficient.spread)) return 1;
         if (!read("r", settings.numbers[2], 3, coefficient.r)) return 1;
     }
-    if (settings.sampleSizeGiven) coefficient.n = ReadArgument("--n", settings.sampleSize);
+    coefficient.n = n;
 
-    const Corrected corrected = CorrectCoefficient(coefficient, CriticalValue(level));
+    const Corrected corrected = CorrectCoefficient(coefficient, level);
     if (!corrected.ok) {
         io.err << corrected.message << '\n';
         return 1;
     }
     io.out << (fourDigits ? corrected.text : ShortestText(corrected.R));
     if (corrected.interval) {
-        io.out << ", " << ShortestText(level) << "% CI ["
+        io.out << ", " << ShortestText(ToDouble(level.Percent())) << "% CI ["
                << Shown(corrected.interval->lower, fourDigits) << ", "
                << Shown(corrected.interval->upper, fourDigits) << "]";
     }
     io.out << '\n';
     return 0;
-}
-
-std::string Thousands(std::uint64_t count) {
-    std::string digits = std::to_string(count);
-    for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-    return digits;
 }
 
 int CorrectTable(const Settings& settings, const Console& io) {
@@ -195,103 +207,37 @@ int CorrectTable(const Settings& settings, const Console& io) {
     if (settings.ratioGiven || settings.sampleSizeGiven) {
         throw UsageError("with --csv, u and n come from the table's columns, not from --u or --n");
     }
-    TableOptions options;
-    options.separator = Separator(settings.separator);
-    options.fourDigits = FourDigits(settings, true);
-    options.critical = CriticalValue(Level(settings.level));
+    TableRequest request;
+    request.table = settings.table;
+    request.quiet = settings.quiet;
+    request.options.separator = Separator(settings.separator);
+    request.options.fourDigits = FourDigits(settings, true);
+    request.options.level = Level(settings.level);
     // Reading and parsing stay on this thread; correcting and writing rows go to the others.
     const unsigned cores = std::thread::hardware_concurrency();
-    options.workers = cores > 1 ? cores : 0;
+    request.options.workers = cores > 1 ? cores : 0;
+    return CorrectTableFile(request, io);
+}
 
-    const bool standardInput = settings.table == "-";
-    std::ifstream file;
-    std::uint64_t size = 0;
-    if (!standardInput) {
-        // The name is UTF-8 on every platform (on Windows the command line is read as UTF-16).
-        const std::filesystem::path path(
-            std::u8string(settings.table.begin(), settings.table.end()));
-        file.open(path, std::ios::binary);
-        if (!file) {
-            io.err << kName << ": cannot open " << settings.table << '\n';
-            return 2;
-        }
-        std::error_code ignored;
-        size = std::filesystem::file_size(path, ignored);
-        if (ignored) size = 0;
-    }
-    std::istream& in = standardInput ? io.in : file;
-
-    const bool progress = io.errIsTerminal && !settings.quiet;
-    bool progressShown = false;
-    const auto clearProgress = [&] {
-        if (progressShown) io.err << '\r' << std::string(60, ' ') << '\r' << std::flush;
-        progressShown = false;
-    };
-    std::uint64_t reported = 0;
-    TableCorrector table(
-        options, [&](std::string_view bytes) { io.out.write(bytes.data(), bytes.size()); },
-        [&](std::uint64_t, std::string_view message) {
-            if (reported++ >= kReportedFailures) return;
-            clearProgress();
-            io.err << kName << ": " << message << '\n';
-        });
-
-    const auto start = std::chrono::steady_clock::now();
-    auto lastProgress = start;
-    std::uint64_t consumed = 0;
-    std::vector<char> buffer(kChunkSize);
-    bool readable = true;
-    while (readable && in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got == 0) break;
-        consumed += got;
-        readable = table.Feed(std::string_view(buffer.data(), got));
-        if (!progress) continue;
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastProgress < kProgressInterval) continue;
-        lastProgress = now;
-        const double seconds = std::chrono::duration<double>(now - start).count();
-        io.err << '\r' << Thousands(table.summary().read) << " rows, "
-               << Thousands(static_cast<std::uint64_t>(table.summary().read / seconds))
-               << " rows/s";
-        if (size > 0) io.err << ", " << consumed * 100 / size << " %";
-        io.err << "   " << std::flush;
-        progressShown = true;
-    }
-    if (readable && in.bad()) {
-        table.Finish();
-        clearProgress();
-        io.err << kName << ": reading " << settings.table << " failed\n";
-        return 2;
-    }
-    if (readable) readable = table.Finish();
+// Every mode's output is checked to its end: a full disk or a closed output is an error.
+int Checked(int status, const Console& io) {
     io.out.flush();
-    clearProgress();
-
-    const TableSummary& summary = table.summary();
-    if (reported > kReportedFailures) {
-        io.err << kName << ": " << Thousands(reported - kReportedFailures)
-               << " more rows failed; the error column gives each reason\n";
-    }
-    if (!readable) io.err << kName << ": " << table.error() << '\n';
-    io.err << kName << ": " << Thousands(summary.read) << (summary.read == 1 ? " row" : " rows")
-           << " read, " << Thousands(summary.corrected) << " corrected, "
-           << Thousands(summary.failed) << " failed";
-    if (!readable) io.err << "; stopped there, the output holds the rows before";
-    io.err << '\n';
-    if (!io.out) {
-        io.err << kName << ": writing the output failed\n";
-        return 2;
-    }
-    if (!readable) return 2;
-    return summary.failed > 0 ? 1 : 0;
+    if (io.out) return status;
+    ReportWriteFailure(io);
+    return 2;
 }
 
 }  // namespace
 
+void ReportWriteFailure(const Console& io) {
+    const std::string reason = LastErrorText();
+    io.err << kToolName << ": writing the output failed";
+    if (!reason.empty()) io.err << ": " << reason;
+    io.err << '\n';
+}
+
 int RunTool(int argc, const char* const* argv, const Console& io) {
-    CLI::App app(kDescription, std::string(kName));
+    CLI::App app(kDescription, std::string(kToolName));
     Settings settings;
     app.add_option("numbers", settings.numbers, "S s r, or r alone with --u")->type_name("");
     app.add_option("--u", settings.ratio, "The ratio u = s/S of the standard deviations")
@@ -309,33 +255,36 @@ int RunTool(int argc, const char* const* argv, const Console& io) {
                    "4: the window's rounding (one coefficient's default); full: every digit")
         ->type_name("4|full");
     app.add_flag("--quiet,-q", settings.quiet, "No progress line while a table is corrected");
-    app.set_version_flag("--version", std::string(kName) + " " + VELMORA_CORRECT_VERSION,
+    app.set_version_flag("--version", std::string(kToolName) + " " + VELMORA_CORRECT_VERSION,
                          "Show the version and exit");
     app.footer(kEpilogue);
 
     try {
-        const std::vector<std::string> args = MarkNegativeNumbers(argc, argv);
+        const std::vector<std::string> args = MarkNegativeNumbers(app, argc, argv);
         std::vector<const char*> pointers;
         for (const std::string& arg : args) pointers.push_back(arg.c_str());
         app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CLI::CallForHelp& help) {
-        return app.exit(help, io.out, io.err);
+        return Checked(app.exit(help, io.out, io.err), io);
     } catch (const CLI::CallForVersion& version) {
-        return app.exit(version, io.out, io.err);
+        return Checked(app.exit(version, io.out, io.err), io);
     } catch (const CLI::ParseError& error) {
-        io.err << kName << ": " << error.what() << "\nTry '" << kName << " --help'.\n";
+        io.err << kToolName << ": " << error.what() << "\nTry '" << kToolName << " --help'.\n";
         return 2;
     }
 
-    for (std::string& number : settings.numbers) Unmark(number);
-    for (std::string* value : {&settings.ratio, &settings.sampleSize, &settings.level})
-        Unmark(*value);
+    for (std::string& number : settings.numbers) {
+        if (number.starts_with(kNumberMark)) number.erase(0, 1);
+    }
     settings.ratioGiven = app.count("--u") > 0;
     settings.sampleSizeGiven = app.count("--n") > 0;
+    settings.levelGiven = app.count("--level") > 0;
+    settings.separatorGiven = app.count("--sep") > 0;
     try {
-        return app.count("--csv") > 0 ? CorrectTable(settings, io) : CorrectOne(settings, io);
+        return app.count("--csv") > 0 ? CorrectTable(settings, io)
+                                      : Checked(CorrectOne(settings, io), io);
     } catch (const UsageError& error) {
-        io.err << kName << ": " << error.message() << "\nTry '" << kName << " --help'.\n";
+        io.err << kToolName << ": " << error.message() << "\nTry '" << kToolName << " --help'.\n";
         return 2;
     }
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/binary.h"
 #include "engine/arithmetic.h"
 #include "engine/decimal_view.h"
 #include "engine/double_double.h"
@@ -16,6 +17,9 @@
 namespace velmora {
 
 namespace {
+
+using base::Pow2;
+using base::Scale;
 
 constexpr std::string_view kMessages[] = {
     "Please enter an estimate of the standard deviation of the predictor test in the population "
@@ -45,16 +49,6 @@ DD OneMinusSquare(double t) {
 }
 
 constexpr std::uint64_t kFractionBits = (std::uint64_t{1} << 52) - 1;
-
-// 2^e for -1022 <= e <= 1023.
-double Pow2(int e) {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
-}
-
-double Scale(double x, int e) {
-    if (e >= -1022 && e <= 1023) return x * Pow2(e);
-    return std::ldexp(x, e);
-}
 
 struct Decomposed {
     double mantissa;  // in [1, 2)

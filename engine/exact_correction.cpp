@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/binary.h"
 #include "engine/big_integer.h"
 #include "engine/decimal_view.h"
 #include "engine/double_double.h"
@@ -26,6 +27,8 @@ namespace velmora {
 
 namespace {
 
+using base::Pow2;
+using base::Scale;
 using boost::multiprecision::cpp_int;
 
 // Both approximations of |R| below are within 32 u^2 = 2^-101 of it, relative (the chains of
@@ -36,16 +39,6 @@ constexpr double kTiny = std::numeric_limits<double>::denorm_min();
 
 Wide Length(const DecimalView& number) {
     return static_cast<Wide>(number.Length());
-}
-
-// 2^e for -1022 <= e <= 1023.
-double Pow2(std::int64_t e) {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(e + 1023) << 52);
-}
-
-double Scale(double x, std::int64_t e) {
-    if (e >= -1022 && e <= 1023) return x * Pow2(e);
-    return std::ldexp(x, static_cast<int>(std::clamp<std::int64_t>(e, -4000, 4000)));
 }
 
 // |R| ~ (v.hi + v.lo) 2^e, v.hi in [1, 2), within kEta relative.

@@ -9,8 +9,8 @@
 #include <optional>
 #include <system_error>
 #include <utility>
-#include <vector>
 
+#include "base/utf8.h"
 #include "engine/big_integer.h"
 #include "engine/decimal_view.h"
 #include "engine/double_double.h"
@@ -56,23 +56,7 @@ std::string RoundScaledExactly(double a, std::size_t places) {
         scaled >>= shift;
         if (half) ++scaled;
     }
-    // In decimal through chunks of nineteen digits: cpp_int's own str() would link the C++
-    // library's stream and locale machinery.
-    constexpr std::uint64_t kChunk = 10'000'000'000'000'000'000u;
-    std::vector<std::uint64_t> chunks;
-    while (scaled >= kChunk) {
-        cpp_int quotient;
-        cpp_int remainder;
-        divide_qr(scaled, cpp_int(kChunk), quotient, remainder);
-        chunks.push_back(static_cast<std::uint64_t>(remainder));
-        scaled = std::move(quotient);
-    }
-    std::string text = std::to_string(static_cast<std::uint64_t>(scaled));
-    for (auto chunk = chunks.rbegin(); chunk != chunks.rend(); ++chunk) {
-        const std::string part = std::to_string(*chunk);
-        text.append(19 - part.size(), '0').append(part);
-    }
-    return text;
+    return DecimalText(std::move(scaled));
 }
 
 }  // namespace
@@ -148,32 +132,9 @@ std::string Format(double value, std::string_view mask) {
 
 int Asc(std::string_view text) {
     if (text.empty()) return 0;
-    const auto lead = static_cast<unsigned char>(text[0]);
-    if (lead < 0x80) return lead;
-    // Sequence length, payload bits of the lead byte and the least code that needs this length.
-    int length = 4;
-    char32_t code = lead & 0x07u;
-    char32_t least = 0x10000;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-        least = 0x800;
-    } else if (lead < 0xF0 || lead > 0xF4) {
-        return lead;
-    }
-    if (text.size() < static_cast<std::size_t>(length)) return lead;
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-        if ((next & 0xC0u) != 0x80u) return lead;
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return lead;
-    return static_cast<int>(code);
+    // Bytes that start no character count as the first byte's value.
+    if (const auto first = base::DecodeUtf8(text, 0)) return static_cast<int>(first->code);
+    return static_cast<unsigned char>(text[0]);
 }
 
 }  // namespace velmora

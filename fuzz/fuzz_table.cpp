@@ -1,8 +1,9 @@
 // libFuzzer target: arbitrary bytes as a table for velmora-correct, read in one piece or two,
-// with a comma or semicolon. It never crashes, and when the table is read to its end every input
-// row is in the output, in its place, with its cells unchanged and either R or a reason.
-#include <csv.h>
-
+// with a comma or semicolon, in batches of a few rows or of many, on worker threads or not. It
+// never crashes; when the table is read to its end every input row is in the output, in its place,
+// with its cells unchanged and either R or a reason; when it stops, the message names a line of the
+// input.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/coefficient.h"
 #include "cli/table.h"
 
 namespace {
@@ -21,37 +21,71 @@ void Require(bool condition) {
     if (!condition) std::abort();
 }
 
-// The records of a table as libcsv reads them with the tool's settings, blank lines left out.
-struct Reader {
-    std::vector<Record> records;
-    Record current;
-
-    static void OnField(void* data, std::size_t size, void* self) {
-        static_cast<Reader*>(self)->current.emplace_back(static_cast<const char*>(data), size);
-    }
-    static void OnRecord(int, void* self) {
-        auto& reader = *static_cast<Reader*>(self);
-        if (!reader.current.empty()) reader.records.push_back(std::move(reader.current));
-        reader.current.clear();
-    }
-};
-
-int NoSpace(unsigned char) {
-    return 0;
-}
-
-std::vector<Record> Records(std::string_view text, char separator) {
+// The records of a table, read a byte at a time the plainest way RFC 4180 allows, blank lines
+// left out: an independent reading to hold the tool's scanner to. Empty when it cannot be read.
+std::vector<Record> Records(std::string_view text, char separator, bool& readable) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    csv_parser parser;
-    csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL);
-    csv_set_delim(&parser, static_cast<unsigned char>(separator));
-    csv_set_space_func(&parser, NoSpace);
-    Reader reader;
-    Require(csv_parse(&parser, text.data(), text.size(), Reader::OnField, Reader::OnRecord,
-                      &reader) == text.size());
-    Require(csv_fini(&parser, Reader::OnField, Reader::OnRecord, &reader) == 0);
-    csv_free(&parser);
-    return reader.records;
+    std::vector<Record> records;
+    Record record;
+    std::string cell;
+    bool inCell = false;  // the record has a cell under way (or a separator was seen)
+    bool quoted = false;
+    bool closed = false;  // a quoted cell's closing quote was seen
+    readable = true;
+    const auto endCell = [&] {
+        record.push_back(cell);
+        cell.clear();
+        quoted = closed = false;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted && !closed) {
+            if (c == '"') {
+                closed = true;
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if (closed && c == '"') {
+            cell += '"';
+            closed = false;
+            continue;
+        }
+        if (c == separator) {
+            endCell();
+            inCell = true;
+        } else if (c == '\r' || c == '\n') {
+            if (inCell || !cell.empty() || closed) {
+                endCell();
+                records.push_back(record);
+            }
+            record.clear();
+            inCell = false;
+        } else if (closed) {
+            readable = false;
+            return {};
+        } else if (c == '"') {
+            if (!cell.empty()) {
+                readable = false;
+                return {};
+            }
+            quoted = true;
+            inCell = true;
+        } else {
+            cell += c;
+            inCell = true;
+        }
+    }
+    if (quoted && !closed) {
+        readable = false;
+        return {};
+    }
+    if (inCell || !cell.empty() || closed) {
+        endCell();
+        records.push_back(record);
+    }
+    return records;
 }
 
 }  // namespace
@@ -61,15 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::cli::TableOptions options;
     options.separator = data[0] & 1 ? ';' : ',';
     options.fourDigits = (data[0] & 2) != 0;
-    static const double critical = velmora::cli::CriticalValue(95);
-    options.critical = critical;
+    options.workers = (data[0] & 4) != 0 ? 2 : 0;
+    if ((data[0] & 8) != 0) options.batch = {.batchBytes = 16, .batchCells = 8};
     const std::size_t split = data[1];
     const std::string_view input(reinterpret_cast<const char*>(data) + 2, size - 2);
 
     std::string out;
     std::uint64_t failures = 0;
     velmora::cli::TableCorrector table(
-        options, [&](std::string_view bytes) { out += bytes; },
+        options,
+        [&](std::string_view bytes) {
+            out += bytes;
+            return true;
+        },
         [&](std::uint64_t, std::string_view message) {
             Require(!message.empty());
             ++failures;
@@ -79,13 +117,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table.Feed(input.substr(0, first)) && table.Feed(input.substr(first)) && table.Finish();
     const velmora::cli::TableSummary& summary = table.summary();
     Require(summary.read == summary.corrected + summary.failed);
-    Require(failures == summary.failed);
+    Require(failures <= summary.failed && (failures > 0) == (summary.failed > 0));
     Require(ok == table.error().empty());
-    if (!ok) return 0;
+    Require(!table.writeFailed());
+
+    bool readable = false;
+    const std::vector<Record> rows = Records(input, options.separator, readable);
+    if (!ok) {
+        Require(table.error().starts_with("line ") || table.error().starts_with("the table"));
+        return 0;
+    }
 
     // Read to its end: every row of the input is in the output, cell for cell.
-    const std::vector<Record> rows = Records(input, options.separator);
-    const std::vector<Record> written = Records(out, options.separator);
+    Require(readable);
+    bool writtenReadable = false;
+    const std::vector<Record> written = Records(out, options.separator, writtenReadable);
+    Require(writtenReadable);
     Require(rows.size() == summary.read + 1);
     Require(written.size() == rows.size());
     const std::size_t width = rows[0].size();

@@ -9,7 +9,8 @@ namespace core {
 struct PictureData;
 }
 
-// A decoded picture, shared by reference. A default-constructed Picture is "none".
+// A picture file as LookupPicture found it (its PNG bytes, not decoded: each canvas decodes it at
+// the size it shows it), shared by reference. A default-constructed Picture is "none".
 class Picture {
   public:
     Picture() = default;

@@ -7,6 +7,7 @@
 
 #include "gui/controls.h"
 #include "gui/menu.h"
+#include "gui/types.h"
 #include "gui/window.h"
 
 // A test driver for the layer and the program, the same on every backend. Each backend implements
@@ -82,13 +83,13 @@ void Paste(Control& control, std::string_view text);
 std::string ClipboardText();
 void SetClipboardText(std::string_view text);
 
-enum class Button { Primary, Secondary, Middle };
 // A press and release of the mouse button at that point of the control (x, y in its pixels),
 // delivered where a user's click there would go: to whatever lies on top at that point. Count 2
 // makes a double click.
-void Click(Control& control, int x, int y, Button button = Button::Primary, int count = 1);
+void Click(Control& control, int x, int y, MouseButton button = MouseButton::Primary,
+           int count = 1);
 // The same at a point of the window's content area.
-void Click(Window& window, int x, int y, Button button = Button::Primary);
+void Click(Window& window, int x, int y, MouseButton button = MouseButton::Primary);
 // Only the press, for checking that an action happens before the release.
 void PressOnly(Control& control, int x, int y);
 void ReleaseOnly(Control& control, int x, int y);
@@ -133,11 +134,6 @@ void InsertTextAccessibly(Control& control, int offset, std::string_view text);
 
 // The backdrop's pixels as the canvas decoded them to draw itself (drawn first; 0 x 0 without a
 // backdrop), and the screen's scale: device pixels per logical pixel.
-struct Size {
-    int width = 0;
-    int height = 0;
-    bool operator==(const Size&) const = default;
-};
 Size DecodedBackdrop(Canvas& canvas);
 double ScaleFactor(Window& window);
 // Makes the window the active one, as a click on its title bar does.
@@ -145,7 +141,6 @@ void Activate(Window& window);
 
 // While one exists, every message box that opens is answered with its default button as soon as
 // it is up, and recorded. Only one may exist at a time.
-enum class BoxIcon { Warning, Error };
 // What a box showed. (Not MessageBox, which <windows.h> makes a macro.)
 struct AnsweredBox {
     std::string title;

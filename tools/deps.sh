@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the named groups that are not installed yet.
 #   build:   compilers, CMake, Qt 6, libxcb, Boost (header-only, and Boost.Math), GoogleTest,
-#            Google Benchmark, checkers, and CLI11 and libcsv for velmora-correct
+#            Google Benchmark, checkers, and CLI11 and fmt for velmora-correct
 #   fuzz:    clang with libFuzzer and the sanitizer runtimes
 #   package: CPack's Debian package with its dependencies found by dpkg-shlibdeps, and lintian
 #   desktop: a virtual X display with a window manager, for running without a display
-#   windows: CMake, the mingw-w64 cross compiler (posix threads), Boost's, CLI11's and GoogleTest's
-#            sources, libcsv's Debian source (into build/deps/libcsv), Wine and its fonts, NSIS and
-#            icoutils, python3-pefile, zip, and a virtual display with a window manager and a
-#            screenshot tool for what must reach a screen
+#   windows: CMake, the mingw-w64 cross compiler (posix threads), Boost's, CLI11's and fmt's
+#            headers and GoogleTest's sources, Wine and its fonts, NSIS and icoutils,
+#            python3-pefile, zip, and a virtual display with a window manager and a screenshot
+#            tool for what must reach a screen
 #   xchecks: what tests/app/x11/check_real_x.py needs besides the desktop group
 set -euo pipefail
 
 declare -A groups=(
-    [build]="cmake ninja-build g++ clang-format git qt6-base-dev libxcb1-dev fonts-dejavu-core libboost-dev libgtest-dev libbenchmark-dev desktop-file-utils appstream valgrind python3 libcli11-dev libcsv-dev libboost-math-dev"
+    [build]="cmake ninja-build g++ clang-format git qt6-base-dev libxcb1-dev fonts-dejavu-core libboost-dev libgtest-dev libbenchmark-dev desktop-file-utils appstream valgrind python3 libcli11-dev libfmt-dev libboost-math-dev"
     [fuzz]="clang libclang-rt-14-dev"
     [package]="dpkg-dev file lintian"
     [desktop]="xvfb xauth xdotool x11-utils imagemagick openbox"
-    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix libboost-dev libboost-math-dev libcli11-dev dpkg-dev googletest wine wine64 fonts-wine nsis icoutils python3 python3-pefile zip unzip xvfb xauth xdotool x11-utils openbox imagemagick"
+    [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix libboost-dev libboost-math-dev libcli11-dev libfmt-dev googletest wine wine64 fonts-wine nsis icoutils python3 python3-pefile zip unzip xvfb xauth xdotool x11-utils openbox imagemagick"
     [xchecks]="x11-xkb-utils x11-xserver-utils xclip xtrace dbus at-spi2-core python3-xlib python3-pil python3-pyatspi"
 )
 
@@ -41,8 +41,3 @@ if ((${#wanted[@]})); then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${wanted[@]}" >/dev/null
 fi
 
-# Debian builds libcsv for the build machine only; velmora-correct.exe compiles it from its source.
-if [[ " $* " == *" windows "* ]]; then
-    root=$(cd "$(dirname "$0")/.." && pwd)
-    bash "$root/tools/debian-source.sh" libcsv "$root/build/deps/libcsv"
-fi

@@ -149,6 +149,11 @@ void ControlWnd::CreateControls0() {
         if (row.backdrop != nullptr) static_cast<gui::Canvas&>(control).SetBackdrop(row.backdrop());
         control.ApplyProperties(row.props);
     }
+    formControls_ = {.RxxFld = &Get<gui::TextField>("RxxFld"),
+                     .RyyFld = &Get<gui::TextField>("RyyFld"),
+                     .RxyFld = &Get<gui::TextField>("RxyFld"),
+                     .RdFld = &Get<gui::TextField>("RdFld"),
+                     .RdText = &Get<gui::Label>("RdText")};
     RxxFld().OnKeyDown([this](std::string_view key) { return RxxFld_KeyDown(key); });
     RyyFld().OnKeyDown([this](std::string_view key) { return RyyFld_KeyDown(key); });
     RxyFld().OnKeyDown([this](std::string_view key) { return RxyFld_KeyDown(key); });
@@ -209,20 +214,41 @@ gui::MenuItem& ControlWnd::MenuEntry(std::string_view name) const {
     return *entry;
 }
 
+gui::TextField& ControlWnd::Field(FormControl control) const {
+    switch (control) {
+        case FormControl::RxxFld:
+            return RxxFld();
+        case FormControl::RyyFld:
+            return RyyFld();
+        case FormControl::RxyFld:
+            return RxyFld();
+        case FormControl::RdFld:
+            return RdFld();
+        case FormControl::RdText:
+            break;
+    }
+    throw std::logic_error(std::string(ControlName(control)) + " is not a text field");
+}
+
+gui::Control& ControlWnd::FormPart(FormControl control) const {
+    if (control == FormControl::RdText) return RdText();
+    return Field(control);
+}
+
 std::string ControlWnd::GetText(FormControl field) {
-    return Get<gui::TextField>(ControlName(field)).Text();
+    return Field(field).Text();
 }
 
 void ControlWnd::SetText(FormControl control, std::string_view text) {
-    Get<gui::TextField>(ControlName(control)).SetText(text);
+    Field(control).SetText(text);
 }
 
 void ControlWnd::SetVisible(FormControl control, bool visible) {
-    Get<gui::Control>(ControlName(control)).SetVisible(visible);
+    FormPart(control).SetVisible(visible);
 }
 
 void ControlWnd::SetFocus(FormControl field) {
-    Get<gui::Control>(ControlName(field)).SetFocus();
+    FormPart(field).SetFocus();
 }
 
 void ControlWnd::ShowMessage(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/entry_form.h"
+#include "engine/form_control.h"
 #include "engine/form_view.h"
 #include "gui/window.h"
 
@@ -18,14 +19,14 @@ class ControlWnd final : public gui::Window, private FormView {
 
     ControlWnd();
 
-    gui::TextField& RdFld() const { return Get<gui::TextField>("RdFld"); }
-    gui::Label& RdText() const { return Get<gui::Label>("RdText"); }
+    gui::TextField& RdFld() const { return *formControls_.RdFld; }
+    gui::Label& RdText() const { return *formControls_.RdText; }
     gui::Label& StaticText1() const { return Get<gui::Label>("StaticText1"); }
-    gui::TextField& RxxFld() const { return Get<gui::TextField>("RxxFld"); }
+    gui::TextField& RxxFld() const { return *formControls_.RxxFld; }
     gui::Label& StaticText2() const { return Get<gui::Label>("StaticText2"); }
-    gui::TextField& RyyFld() const { return Get<gui::TextField>("RyyFld"); }
+    gui::TextField& RyyFld() const { return *formControls_.RyyFld; }
     gui::Label& StaticText3() const { return Get<gui::Label>("StaticText3"); }
-    gui::TextField& RxyFld() const { return Get<gui::TextField>("RxyFld"); }
+    gui::TextField& RxyFld() const { return *formControls_.RxyFld; }
     gui::Canvas& ComputeCanvas() const { return Get<gui::Canvas>("ComputeCanvas"); }
     gui::Canvas& ClearCanvas() const { return Get<gui::Canvas>("ClearCanvas"); }
     gui::Canvas& HelpCanvas() const { return Get<gui::Canvas>("HelpCanvas"); }
@@ -62,6 +63,18 @@ class ControlWnd final : public gui::Window, private FormView {
     void Event_Close();
 
     gui::MenuItem& MenuEntry(std::string_view name) const;
+    gui::TextField& Field(FormControl control) const;  // a text field of the form
+    gui::Control& FormPart(FormControl control) const;
+
+    // The entry form's controls, held once they are made.
+    struct FormControls {
+        gui::TextField* RxxFld = nullptr;
+        gui::TextField* RyyFld = nullptr;
+        gui::TextField* RxyFld = nullptr;
+        gui::TextField* RdFld = nullptr;
+        gui::Label* RdText = nullptr;
+    };
+    FormControls formControls_;
 
     std::string GetText(FormControl field) override;
     void SetText(FormControl control, std::string_view text) override;

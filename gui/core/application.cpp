@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "gui/core/record.h"
 #include "gui/core/state.h"
 #include "gui/core/text.h"
 
@@ -40,11 +41,6 @@ void NoDisplay(std::string_view detail) {
     WriteError(ProgramName() + ": no display could be opened (" + std::string(detail) + ")");
     // Straight out: the toolkit is half set up, and nothing of the program's exists yet.
     std::_Exit(1);
-}
-
-Counters& TheCounters() {
-    static Counters counters;
-    return counters;
 }
 
 AppState* CurrentApp() {
@@ -187,7 +183,7 @@ void Quit(int exitCode) {
 void Beep() {
     core::AppState* app = core::CurrentApp();
     if (app != nullptr && app->beepsMuted > 0) return;
-    ++core::TheCounters().beeps;
+    core::Note(core::Noted::Beep);
     if (app != nullptr) app->native->Beep();
 }
 
@@ -195,14 +191,12 @@ void ShowMessageBox(std::string_view text) {
     core::AppState& app = core::RequireApp();
     // The box runs a nested loop: no closed window may go while it is up.
     core::ProgramScope scope;
-    app.native->ShowMessageBox(core::BoxIcon::Warning, app.Title(), text);
+    app.native->ShowMessageBox(BoxIcon::Warning, app.Title(), text);
 }
 
 void ReportUnhandledError(std::string_view what) {
     try {
-        core::Counters& counters = core::TheCounters();
-        ++counters.unhandledErrors;
-        counters.lastUnhandledError = std::string(what);
+        core::NoteUnhandledError(what);
 
         core::AppState* app = core::CurrentApp();
         std::string line(what);
@@ -217,7 +211,7 @@ void ReportUnhandledError(std::string_view what) {
         app->reporting = true;
         core::ProgramScope scope;
         app->native->ShowMessageBox(
-            core::BoxIcon::Error, app->Title(),
+            BoxIcon::Error, app->Title(),
             "An error occurred that the program did not handle:\r\n\r\n" + std::string(what));
         app->reporting = false;
     } catch (...) {

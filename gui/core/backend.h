@@ -5,9 +5,10 @@
 // The layer's rules live in gui/core, written once: the window registry and when a closed window
 // is destroyed, the guard around program code and the report of unhandled errors, names, tab
 // order, timers' run modes, the menus' standard commands with their enabling and shortcuts, the
-// key texts handlers receive, the paste rule, the picture search and the test counters. A backend
-// (gui/qt, gui/win32; one is chosen at build time) keeps only native widgets, the translation of
-// native events into the calls at the end of this file, drawing and the native message box.
+// key texts handlers receive, the paste rule, the picture search and the record of what the layer
+// did for the test driver (record.h). A backend (gui/qt, gui/win32; one is chosen at build time)
+// keeps only native widgets, the translation of native events into the calls at the end of this
+// file, drawing and the native message box.
 //
 // A backend implements:
 //   [ ] CreateNativeApp, and NativeApp: the event loop, posting, beep, message box, clipboard,
@@ -26,9 +27,8 @@
 //       Label (draws its text in its colour also when stored disabled, never takes presses),
 //       Canvas (draws its backdrop, see below), Separator, TextArea (multi-line, wrapping unless
 //       it has a horizontal scroll bar).
-//   [ ] There is no NativeApp::DecodePicture any more: LookupPicture keeps the PNG's bytes (core
-//       PictureData, no longer derived by the backend) and refuses absurd headers itself.
-//   [ ] A canvas decodes its backdrop's PNG itself, at DecodeSize for its size and the screen's
+//   [ ] A canvas decodes its backdrop's PNG itself (LookupPicture only reads the file, checks its
+//       header and keeps its bytes, PictureData), at DecodeSize for its size and the screen's
 //       scale (never more pixels than that), keeps only that one decoded image, decodes anew when
 //       its size, its scale or its backdrop changes, and draws it scaled smoothly into its
 //       rectangle. A PNG whose data turn out corrupt draws nothing.
@@ -46,7 +46,7 @@
 //       paste rule refuses all the same is reported to the source as ignored (no action), with
 //       the beep; an accepted one as the action really taken.
 //   [ ] The test driver of gui/testing.h, through the toolkit's real input path, in a library of
-//       its own (velmora_gui_testing), with core/testing.cpp for the counters.
+//       its own (velmora_gui_testing), with core/testing.cpp reading the layer's record.
 //   [ ] Every native event that can reach program code goes through the calls at the end of
 //       this file, never straight to a handler; and no native nested loop (a context menu, a
 //       drag) runs without a ProgramScope, so that no window is destroyed under it.
@@ -64,6 +64,7 @@
 #include "gui/controls.h"
 #include "gui/menu.h"
 #include "gui/props.h"
+#include "gui/types.h"
 
 namespace gui::core {
 
@@ -89,19 +90,10 @@ inline constexpr std::uintmax_t kMaxPictureFileBytes = 4u << 20;
 inline constexpr int kMaxPictureSide = 4096;
 inline constexpr long long kMaxPicturePixels = 1LL << 20;
 
-struct PixelSize {
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelSize&) const = default;
-};
-
 // The size in device pixels at which a canvas of that size in logical pixels decodes the picture
 // at that scale (device pixels per logical pixel): the canvas's own device pixels, but never more
 // than the file has on either side.
-PixelSize DecodeSize(const PictureData& picture, int width, int height, double scale);
-
-enum class BoxIcon { Warning, Error };
-enum class MouseButton { Primary, Secondary, Middle };
+Size DecodeSize(const PictureData& picture, int width, int height, double scale);
 
 // A key press as the backend saw it, before any rule of the layer.
 struct KeyEvent {

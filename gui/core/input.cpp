@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "gui/core/record.h"
 #include "gui/core/state.h"
 #include "gui/core/text.h"
 #include "gui/keys.h"
@@ -72,7 +73,7 @@ ControlState* EditTarget(const WindowState& window) {
 std::optional<std::string> ReadClipboard() {
     AppState* app = CurrentApp();
     if (app == nullptr) return std::nullopt;
-    ++TheCounters().clipboardReads;
+    Note(Noted::ClipboardRead);
     return app->native->ClipboardText();
 }
 

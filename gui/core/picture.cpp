@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/core/record.h"
 #include "gui/core/state.h"
 #include "gui/core/text.h"
 #include "gui/picture.h"
@@ -222,7 +223,7 @@ Picture Load(AppState& app, const std::string& path, std::string_view fileName) 
     }
     std::optional<std::vector<unsigned char>> read = ReadFile(path, kMaxPictureFileBytes);
     if (!read) return {};
-    ++TheCounters().pictureReads;
+    Note(Noted::PictureFileRead);
     std::vector<unsigned char> bytes = std::move(*read);
     if (bytes.size() > kMaxPictureFileBytes) return {};
     const Header header = ReadHeader(bytes);
@@ -239,7 +240,7 @@ Picture Load(AppState& app, const std::string& path, std::string_view fileName) 
 
 }  // namespace
 
-PixelSize DecodeSize(const PictureData& picture, int width, int height, double scale) {
+Size DecodeSize(const PictureData& picture, int width, int height, double scale) {
     const auto side = [scale](int logical, int own) {
         if (logical <= 0 || own <= 0) return 0;
         const double device = std::round(static_cast<double>(logical) * scale);

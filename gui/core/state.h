@@ -106,16 +106,6 @@ struct AppState {
     void DestroyAllWindows();
 };
 
-struct Counters {
-    int beeps = 0;
-    int pictureReads = 0;
-    int clipboardReads = 0;
-    int unhandledErrors = 0;
-    std::string lastUnhandledError;
-    int liveWindows = 0;
-};
-Counters& TheCounters();
-
 // The running application's state, or nullptr when there is no Application.
 AppState* CurrentApp();
 AppState& RequireApp();

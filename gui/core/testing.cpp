@@ -2,28 +2,29 @@
 
 #include "gui/testing.h"
 
+#include "gui/core/record.h"
 #include "gui/core/state.h"
 
 namespace gui::testing {
 
 int BeepCount() {
-    return core::TheCounters().beeps;
+    return core::Recorded().beeps;
 }
 
 int PictureFileReads() {
-    return core::TheCounters().pictureReads;
+    return core::Recorded().pictureFileReads;
 }
 
 int ClipboardReads() {
-    return core::TheCounters().clipboardReads;
+    return core::Recorded().clipboardReads;
 }
 
 int UnhandledErrorCount() {
-    return core::TheCounters().unhandledErrors;
+    return core::Recorded().unhandledErrors;
 }
 
 std::string LastUnhandledError() {
-    return core::TheCounters().lastUnhandledError;
+    return core::Recorded().lastUnhandledError;
 }
 
 std::vector<std::string> OpenWindows() {
@@ -35,7 +36,7 @@ std::vector<std::string> OpenWindows() {
 }
 
 int LiveWindowCount() {
-    return core::TheCounters().liveWindows;
+    return core::Recorded().liveWindows;
 }
 
 std::vector<std::string> MessageBoxAnswerer::Texts() const {

@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "gui/core/record.h"
 #include "gui/core/state.h"
 
 namespace gui {
@@ -133,12 +134,12 @@ Window::Window(std::string_view fullName) {
     if (fullName.empty()) throw std::invalid_argument("gui: a window needs a full name");
     state_ = std::make_unique<core::WindowState>(*this, fullName);
     state_->native = app.native->NewWindow(*state_);
-    ++core::TheCounters().liveWindows;
+    core::Note(core::Noted::WindowMade);
 }
 
 Window::~Window() {
     state_.reset();
-    --core::TheCounters().liveWindows;
+    core::Note(core::Noted::WindowDestroyed);
 }
 
 const std::string& Window::FullName() const {

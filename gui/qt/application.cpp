@@ -140,8 +140,8 @@ void QtApp::Beep() {
     QApplication::beep();
 }
 
-void QtApp::ShowMessageBox(core::BoxIcon icon, std::string_view title, std::string_view text) {
-    QMessageBox box(icon == core::BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
+void QtApp::ShowMessageBox(BoxIcon icon, std::string_view title, std::string_view text) {
+    QMessageBox box(icon == BoxIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
                     ToQString(title), FromCrLf(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -164,7 +164,7 @@ std::string QtApp::ProgramPath() const {
     return ToStd(QCoreApplication::applicationFilePath());
 }
 
-QImage DecodePng(const core::PictureData& picture, core::PixelSize size) {
+QImage DecodePng(const core::PictureData& picture, Size size) {
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(picture.png.data()),
                                               static_cast<qsizetype>(picture.png.size()));
     QBuffer buffer(&data);

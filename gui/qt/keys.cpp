@@ -133,14 +133,14 @@ core::KeyEvent Translate(const QKeyEvent& event) {
     return key;
 }
 
-core::MouseButton ButtonOf(const QMouseEvent& event) {
+MouseButton ButtonOf(const QMouseEvent& event) {
     switch (event.button()) {
         case Qt::RightButton:
-            return core::MouseButton::Secondary;
+            return MouseButton::Secondary;
         case Qt::MiddleButton:
-            return core::MouseButton::Middle;
+            return MouseButton::Middle;
         default:
-            return core::MouseButton::Primary;
+            return MouseButton::Primary;
     }
 }
 

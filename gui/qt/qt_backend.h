@@ -36,11 +36,11 @@ QString FromCrLf(std::string_view text);
 std::string ToCrLf(const QString& text);
 
 core::KeyEvent Translate(const QKeyEvent& event);
-core::MouseButton ButtonOf(const QMouseEvent& event);
+MouseButton ButtonOf(const QMouseEvent& event);
 
 // The picture's PNG decoded at that size, scaled down while it is read where the PNG's form allows
 // it; a null image when its data are corrupt.
-QImage DecodePng(const core::PictureData& picture, core::PixelSize size);
+QImage DecodePng(const core::PictureData& picture, Size size);
 // Characters (code points) of a text up to a UTF-16 position, and back.
 std::size_t CodePoints(const QString& text, qsizetype utf16);
 qsizetype Utf16Index(const QString& text, std::size_t codePoints);
@@ -56,7 +56,7 @@ class QtApp final : public core::NativeApp {
     void ExitLoop(int code) override;
     void Post(std::function<void()> task) override;
     void Beep() override;
-    void ShowMessageBox(core::BoxIcon icon, std::string_view title, std::string_view text) override;
+    void ShowMessageBox(BoxIcon icon, std::string_view title, std::string_view text) override;
     std::optional<std::string> ClipboardText() override;
     std::string ProgramPath() const override;
     std::unique_ptr<core::NativeWindow> NewWindow(core::WindowState& window) override;

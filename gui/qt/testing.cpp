@@ -149,13 +149,13 @@ QWindow* KeyTarget(Window& window) {
     return TopOf(window)->windowHandle();
 }
 
-Qt::MouseButton QtButton(Button button) {
+Qt::MouseButton QtButton(MouseButton button) {
     switch (button) {
-        case Button::Secondary:
+        case MouseButton::Secondary:
             return Qt::RightButton;
-        case Button::Middle:
+        case MouseButton::Middle:
             return Qt::MiddleButton;
-        case Button::Primary:
+        case MouseButton::Primary:
             break;
     }
     return Qt::LeftButton;
@@ -286,7 +286,7 @@ void SetClipboardText(std::string_view text) {
     QGuiApplication::clipboard()->setText(qt::ToQString(text));
 }
 
-void Click(Control& control, int x, int y, Button button, int count) {
+void Click(Control& control, int x, int y, MouseButton button, int count) {
     const auto [window, at] = WindowPoint(control, x, y);
     if (count >= 2) {
         QTest::mouseDClick(window, QtButton(button), {}, at);
@@ -295,7 +295,7 @@ void Click(Control& control, int x, int y, Button button, int count) {
     }
 }
 
-void Click(Window& window, int x, int y, Button button) {
+void Click(Window& window, int x, int y, MouseButton button) {
     Activate(window);
     QWidget* top = TopOf(window);
     const QPoint at = NativeOf(window).content->mapTo(top, QPoint(x, y));

@@ -240,7 +240,7 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
     // Decoded at the canvas's own device pixels (never beyond the file's): a picture drawn at
     // twice the canvas's size stays sharp on a high-density screen, is scaled down smoothly
     // elsewhere, and an oversized file costs no more than the canvas.
-    const core::PixelSize size = core::DecodeSize(*picture, width(), height(), devicePixelRatioF());
+    const Size size = core::DecodeSize(*picture, width(), height(), devicePixelRatioF());
     if (size.width == 0 || size.height == 0) return;
     if (shownFrom_ != picture || shown_.size() != QSize(size.width, size.height)) {
         shown_ = DecodePng(*picture, size);

@@ -234,14 +234,14 @@ void Win32App::Beep() {
     MessageBeep(MB_OK);
 }
 
-void Win32App::ShowMessageBox(core::BoxIcon icon, std::string_view title, std::string_view text) {
+void Win32App::ShowMessageBox(BoxIcon icon, std::string_view title, std::string_view text) {
     // Modal to the window the user works in; with none of ours active, to all of them.
     HWND owner = GetActiveWindow();
     if (owner != nullptr && (WindowOf(owner) == nullptr || !IsWindowVisible(owner))) {
         owner = nullptr;
     }
     UINT flags = MB_OK | MB_SETFOREGROUND | (owner != nullptr ? MB_APPLMODAL : MB_TASKMODAL);
-    flags |= icon == core::BoxIcon::Error ? MB_ICONERROR : MB_ICONWARNING;
+    flags |= icon == BoxIcon::Error ? MB_ICONERROR : MB_ICONWARNING;
     MessageBoxW(owner, Wide(text).c_str(), Wide(title).c_str(), flags);
 }
 

@@ -116,7 +116,7 @@ LRESULT CanvasControl::CanvasMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void CanvasControl::Pressed(int x, int y, core::MouseButton button) {
+void CanvasControl::Pressed(int x, int y, MouseButton button) {
     const UINT dpi = window_.Dpi();
     const int left = Unscale(x, dpi);
     const int top = Unscale(y, dpi);
@@ -127,15 +127,15 @@ void CanvasControl::Pressed(int x, int y, core::MouseButton button) {
     core::WindowPressed(window_.State(), left + props_.left, top + props_.top, button);
 }
 
-core::PixelSize CanvasControl::DecodedSize() const {
-    return decoded_ != nullptr ? decodedSize_ : core::PixelSize{};
+Size CanvasControl::DecodedSize() const {
+    return decoded_ != nullptr ? decodedSize_ : Size{};
 }
 
 void CanvasControl::Decode() {
     const core::PictureData* data = state_.backdrop.Data().get();
-    const core::PixelSize size =
+    const Size size =
         data != nullptr ? core::DecodeSize(*data, props_.width, props_.height, window_.Dpi() / 96.0)
-                        : core::PixelSize{};
+                        : Size{};
     if (data == decodedFrom_ && size == decodedSize_) return;
     // Decoded anew only when the picture, the canvas's size or the scale changed, and only the
     // image of the moment is kept.

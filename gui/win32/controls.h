@@ -165,7 +165,7 @@ class CanvasControl final : public Win32Control {
 
     void BackdropChanged() override;
     // The backdrop as decoded for drawing (0 x 0 without one or before it is drawn).
-    core::PixelSize DecodedSize() const;
+    Size DecodedSize() const;
 
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -175,13 +175,13 @@ class CanvasControl final : public Win32Control {
     LRESULT CanvasMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint(HDC dc);
     void Decode();
-    void Pressed(int x, int y, core::MouseButton button);
+    void Pressed(int x, int y, MouseButton button);
 
     // The backdrop decoded at the size it is shown at (DecodeSize), and what it was decoded from.
     HBITMAP decoded_ = nullptr;
     void* decodedBits_ = nullptr;
     const core::PictureData* decodedFrom_ = nullptr;
-    core::PixelSize decodedSize_{};
+    Size decodedSize_{};
 };
 
 }  // namespace gui::win32

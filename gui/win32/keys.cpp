@@ -100,14 +100,14 @@ core::KeyEvent TranslateKey(WPARAM virtualKey, LPARAM, std::wstring_view charact
     return key;
 }
 
-core::MouseButton ButtonOf(UINT message) {
+MouseButton ButtonOf(UINT message) {
     switch (message) {
         case WM_RBUTTONDOWN:
-            return core::MouseButton::Secondary;
+            return MouseButton::Secondary;
         case WM_MBUTTONDOWN:
-            return core::MouseButton::Middle;
+            return MouseButton::Middle;
         default:
-            return core::MouseButton::Primary;
+            return MouseButton::Primary;
     }
 }
 

@@ -180,7 +180,7 @@ std::vector<std::uint32_t> DecodeWhole(const core::PictureData& picture) {
 
 }  // namespace
 
-Image DecodeImage(const core::PictureData& picture, core::PixelSize size) {
+Image DecodeImage(const core::PictureData& picture, Size size) {
     if (size.width <= 0 || size.height <= 0) return {};
     const std::vector<std::uint32_t> whole = DecodeWhole(picture);
     if (whole.empty()) return {};

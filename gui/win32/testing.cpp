@@ -276,7 +276,7 @@ enum class Stroke { Click, PressOnly, ReleaseOnly };
 
 // Mouse messages as a click at that point of the screen sends them, to the window it reaches:
 // client messages in client coordinates, or non-client ones with the hit-test code.
-void ClickAt(HWND top, POINT screen, Button button, int count, Stroke stroke) {
+void ClickAt(HWND top, POINT screen, MouseButton button, int count, Stroke stroke) {
     const HWND target = HitTest(top, screen);
     const LRESULT hit = SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
     const bool client = hit == HTCLIENT;
@@ -284,10 +284,10 @@ void ClickAt(HWND top, POINT screen, Button button, int count, Stroke stroke) {
     if (client) ScreenToClient(target, &at);
     UINT down = WM_LBUTTONDOWN;
     WPARAM held = MK_LBUTTON;
-    if (button == Button::Secondary) {
+    if (button == MouseButton::Secondary) {
         down = WM_RBUTTONDOWN;
         held = MK_RBUTTON;
-    } else if (button == Button::Middle) {
+    } else if (button == MouseButton::Middle) {
         down = WM_MBUTTONDOWN;
         held = MK_MBUTTON;
     }
@@ -552,11 +552,11 @@ void SetClipboardText(std::string_view text) {
     }
 }
 
-void Click(Control& control, int x, int y, Button button, int count) {
+void Click(Control& control, int x, int y, MouseButton button, int count) {
     ClickAt(TopOf(control.Owner()), ControlPoint(control, x, y), button, count, Stroke::Click);
 }
 
-void Click(Window& window, int x, int y, Button button) {
+void Click(Window& window, int x, int y, MouseButton button) {
     Activate(window);
     const UINT dpi = NativeOf(window).Dpi();
     POINT at{win32::Scale(x, dpi), win32::Scale(y, dpi)};
@@ -565,12 +565,12 @@ void Click(Window& window, int x, int y, Button button) {
 }
 
 void PressOnly(Control& control, int x, int y) {
-    ClickAt(TopOf(control.Owner()), ControlPoint(control, x, y), Button::Primary, 1,
+    ClickAt(TopOf(control.Owner()), ControlPoint(control, x, y), MouseButton::Primary, 1,
             Stroke::PressOnly);
 }
 
 void ReleaseOnly(Control& control, int x, int y) {
-    ClickAt(TopOf(control.Owner()), ControlPoint(control, x, y), Button::Primary, 1,
+    ClickAt(TopOf(control.Owner()), ControlPoint(control, x, y), MouseButton::Primary, 1,
             Stroke::ReleaseOnly);
 }
 
@@ -741,7 +741,7 @@ Size DecodedBackdrop(Canvas& canvas) {
     DeleteObject(bitmap);
     DeleteDC(surface);
     ReleaseDC(hwnd, screen);
-    const core::PixelSize size = static_cast<win32::CanvasControl&>(NativeOf(canvas)).DecodedSize();
+    const Size size = static_cast<win32::CanvasControl&>(NativeOf(canvas)).DecodedSize();
     return {size.width, size.height};
 }
 

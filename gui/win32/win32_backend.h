@@ -65,7 +65,7 @@ core::KeyEvent CharacterKey(std::wstring_view characters);
 // returned.
 std::wstring TakeCharacters(HWND hwnd, UINT keyMessage, bool& dead);
 // The button of a WM_xBUTTONDOWN.
-core::MouseButton ButtonOf(UINT message);
+MouseButton ButtonOf(UINT message);
 // F10 alone, which Windows sends as a system key: the layer's key that opens the menu bar.
 bool IsMenuBarKey(WPARAM virtualKey);
 // The window's own commands with Alt, which stay Windows': Alt+F4 closes the window and
@@ -81,7 +81,7 @@ struct Image {
 
 // The picture's PNG decoded by the Windows Imaging Component and resampled to that size; an
 // empty image when its data turn out corrupt.
-Image DecodeImage(const core::PictureData& picture, core::PixelSize size);
+Image DecodeImage(const core::PictureData& picture, Size size);
 
 // Pixels of width x height resampled to newWidth x newHeight: a triangle filter as wide as the
 // scale needs, so that it averages when it shrinks and interpolates when it grows.
@@ -97,7 +97,7 @@ class Win32App final : public core::NativeApp {
     void ExitLoop(int code) override;
     void Post(std::function<void()> task) override;
     void Beep() override;
-    void ShowMessageBox(core::BoxIcon icon, std::string_view title, std::string_view text) override;
+    void ShowMessageBox(BoxIcon icon, std::string_view title, std::string_view text) override;
     std::optional<std::string> ClipboardText() override;
     std::string ProgramPath() const override;
     std::unique_ptr<core::NativeWindow> NewWindow(core::WindowState& window) override;

@@ -185,7 +185,7 @@ class EventStormTest : public test::ProgramTest {
         if (!field.HasFocus() || dice.OneIn(4)) {
             const int x = 1 + dice.Below(78);
             const int count = dice.OneIn(5) ? 2 : 1;
-            driver::Click(field, x, 11, driver::Button::Primary, count);
+            driver::Click(field, x, 11, gui::MouseButton::Primary, count);
             Remember((count == 2 ? "double-click " : "click ") + field.Name() +
                      " at x=" + std::to_string(x));
         }

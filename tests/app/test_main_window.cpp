@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, EachRuleIsReportedThenFocusesItsField) {
         PressCompute();
         ASSERT_EQ(boxes.Texts(), std::vector<std::string>{std::string(RuleMessage(c.rule))});
         EXPECT_EQ(boxes.Boxes().front().title, "Velmora");
-        EXPECT_EQ(boxes.Boxes().front().icon, driver::BoxIcon::Warning);
+        EXPECT_EQ(boxes.Boxes().front().icon, gui::BoxIcon::Warning);
         EXPECT_EQ(driver::FocusedControl(*window), &FieldNamed(c.focus));
         EXPECT_FALSE(window->RdFld().Visible());
     }

@@ -25,7 +25,9 @@ TEST(ReadStrictNumber, ReadsNumbersAsTablesWriteThem) {
         {"2.5E+2", {false, "25", 1}},
         {"-0", {true, "", 0}},
         {"0.000e7", {false, "", 0}},
-        {"1e999999999999999999999999", {false, "1", 1'000'000'000'000'000}},
+        {"1e1000000000000001", {false, "1", 1'000'000'000'000'001}},
+        {"-2.50e-999999999999999999", {true, "25", -1'000'000'000'000'000'000}},
+        {"1e0000000000000000000000007", {false, "1", 7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -33,6 +35,17 @@ TEST(ReadStrictNumber, ReadsNumbersAsTablesWriteThem) {
         ASSERT_TRUE(number);
         EXPECT_EQ(number->exact, c.exact);
     }
+}
+
+// An exponent is never clamped into a different number: past 18 digits it is refused, and says so.
+TEST(ReadStrictNumber, RefusesAnExponentItCannotHoldExactly) {
+    for (const std::string text : {"1e1000000000000000000", "-.5E-1234567890123456789012"}) {
+        Number number;
+        EXPECT_EQ(ReadStrictNumber(text, number), NumberProblem::kExponentTooLarge) << text;
+        EXPECT_FALSE(ReadStrictNumber(text)) << text;
+    }
+    Number number;
+    EXPECT_EQ(ReadStrictNumber("1e1000000000000000000x", number), NumberProblem::kNotANumber);
 }
 
 TEST(ReadStrictNumber, RefusesAnythingButAWholeNumber) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli/coefficient.h"
+#include "cli/table_reader.h"
 #include "engine/correction.h"
 
 namespace velmora::cli {
@@ -24,10 +26,13 @@ struct Result {
 
 // The whole input in pieces of the given size, so that every boundary is crossed somewhere.
 Result CorrectTable(std::string_view input, TableOptions options = {}, std::size_t piece = 0) {
-    if (options.critical == 0.0) options.critical = CriticalValue(95);
     Result result;
     TableCorrector table(
-        options, [&](std::string_view bytes) { result.out += bytes; },
+        options,
+        [&](std::string_view bytes) {
+            result.out += bytes;
+            return true;
+        },
         [&](std::uint64_t, std::string_view message) { result.failures.emplace_back(message); });
     bool ok = true;
     if (piece == 0) piece = input.size() + 1;
@@ -40,16 +45,22 @@ Result CorrectTable(std::string_view input, TableOptions options = {}, std::size
     return result;
 }
 
-// Each input's output, whole and fed a byte at a time, inline and on worker threads.
+// Each input's output, whole and fed a byte at a time, inline and on worker threads, a row or
+// many to a batch.
 Result RunEveryWay(std::string_view input, TableOptions options = {}) {
     const Result whole = CorrectTable(input, options);
     for (const unsigned workers : {0u, 2u}) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{0}}) {
-            options.workers = workers;
-            const Result other = CorrectTable(input, options, piece);
-            EXPECT_EQ(other.out, whole.out) << "workers " << workers << ", pieces of " << piece;
-            EXPECT_EQ(other.error, whole.error);
-            EXPECT_EQ(other.failures, whole.failures);
+            for (const std::size_t batch : {std::size_t{1}, std::size_t{1} << 20}) {
+                options.workers = workers;
+                options.batch = {.batchBytes = batch, .batchCells = batch};
+                const Result other = CorrectTable(input, options, piece);
+                EXPECT_EQ(other.out, whole.out)
+                    << "workers " << workers << ", pieces of " << piece << ", batches " << batch;
+                EXPECT_EQ(other.error, whole.error);
+                EXPECT_EQ(other.failures, whole.failures);
+                EXPECT_EQ(other.summary.read, whole.summary.read);
+            }
         }
     }
     return whole;
@@ -155,11 +166,78 @@ TEST(TableCorrector, StopsWithTheLineWhereTheTableBreaks) {
 
 TEST(TableCorrector, AnUnclosedQuoteCannotTakeMemoryWithoutEnd) {
     std::string input = "S,s,r\n13,9,\"";
-    input.append(TableCorrector::kCellLimit + 10, 'x');
+    input.append(TableReader::kCellLimit + 10, 'x');
     const Result result = CorrectTable(input);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.starts_with("line 2, column 3: a cell longer than 16 MiB"))
         << result.error;
+}
+
+// Lines ended by CR alone are lines: messages count them, and the output keeps them.
+TEST(TableCorrector, CountsAndKeepsLinesEndedByCarriageReturnAlone) {
+    const Result rows = RunEveryWay("S,s,r\r13,9,.44\r\r\"a\rb\",9,.44\r13,0,.44\r");
+    EXPECT_TRUE(rows.ok) << rows.error;
+    EXPECT_EQ(rows.out,
+              "S,s,r,R,error\r13,9,.44,0.5776987997673668,\r\"a\rb\",9,.44,,\"line 4, column S: "
+              "\"\"a b\"\" is not a number\"\r13,0,.44,,Obtained standard deviation must be > "
+              "0.00\r");
+    ASSERT_EQ(rows.failures.size(), 2u);
+    EXPECT_EQ(rows.failures[0], "line 4, column S: \"a b\" is not a number");
+    EXPECT_EQ(rows.failures[1], "line 6: Obtained standard deviation must be > 0.00");
+
+    const Result ragged = RunEveryWay("S,s,r\r13,9,.44\r\r13,9\r");
+    EXPECT_FALSE(ragged.ok);
+    EXPECT_EQ(ragged.error, "line 4: 2 cells where the header has 3 columns");
+}
+
+// A failed write stops the table at once, and the summary counts only the rows written.
+TEST(TableCorrector, StopsAtTheFirstFailedWrite) {
+    std::string input = "S,s,r\n";
+    for (int i = 0; i < 200000; ++i) input += "13,9,.44\n";
+    for (const unsigned workers : {0u, 2u}) {
+        TableOptions options;
+        options.workers = workers;
+        std::string out;
+        int writes = 0;
+        TableCorrector table(options, [&](std::string_view bytes) {
+            if (++writes > 2) return false;
+            out += bytes;
+            return true;
+        });
+        bool ok = true;
+        std::size_t fed = 0;
+        for (; ok && fed < input.size(); fed += 4096) ok = table.Feed(input.substr(fed, 4096));
+        EXPECT_FALSE(ok);
+        EXPECT_FALSE(table.Finish());
+        EXPECT_TRUE(table.writeFailed());
+        EXPECT_LT(fed, input.size() / 2) << "read on long after the write failed";
+        // The header and one batch of rows went out; the summary names exactly those rows.
+        const auto written = static_cast<std::uint64_t>(std::count(out.begin(), out.end(), '\n'));
+        EXPECT_EQ(table.summary().read + 1, written);
+        EXPECT_EQ(table.summary().corrected, table.summary().read);
+    }
+}
+
+// A batch is bounded by its cells, not its rows: very wide tables stream like narrow ones.
+TEST(TableCorrector, TakesTheWidestHeaderAndNoWider) {
+    std::string header = "S,s,r";
+    std::string row = "13,9,.44";
+    for (std::size_t i = 3; i < TableReader::kColumnLimit; ++i) {
+        header += ",c";
+        row += ",1";
+    }
+    std::string input = header + "\n";
+    for (int i = 0; i < 20; ++i) input += row + "\n";
+    TableOptions options;
+    options.workers = 2;
+    const Result wide = CorrectTable(input, options, 100000);
+    ASSERT_TRUE(wide.ok) << wide.error;
+    EXPECT_EQ(wide.summary.corrected, 20u);
+    EXPECT_NE(wide.out.find(",1,0.5776987997673668,\n"), std::string::npos);
+
+    const Result wider = CorrectTable(header + ",c\n" + row + ",1\n");
+    EXPECT_FALSE(wider.ok);
+    EXPECT_EQ(wider.error, "line 1 (the header): more than 65536 columns");
 }
 
 // For the same texts the table's four-decimal R is the window's text, and a failed row carries

@@ -156,24 +156,22 @@ TEST_F(ApplicationTest, APictureIsDecodedAtTheSizeItIsShown) {
     const auto device = [scale](int logical, int own) {
         return std::min(static_cast<int>(std::lround(logical * scale)), own);
     };
-    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()), (driver::Size{}));
+    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()), (gui::Size{}));
     // The canvas is 200 x 80: the picture's pixels are decoded at the canvas's device pixels
     // only, and never beyond the file's own on either side.
     w.Picture().SetBackdrop(title);
-    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()),
-              (driver::Size{device(200, 986), device(80, 170)}));
+    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()), (gui::Size{device(200, 986), device(80, 170)}));
     w.Picture().SetBackdrop(button);
-    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()),
-              (driver::Size{device(200, 240), device(80, 80)}));
+    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()), (gui::Size{device(200, 240), device(80, 80)}));
     w.Picture().SetBackdrop({});
-    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()), (driver::Size{}));
+    EXPECT_EQ(driver::DecodedBackdrop(w.Picture()), (gui::Size{}));
 }
 
 TEST_F(ApplicationTest, MessageBox) {
     gui::ShowMessageBox("Rule text\r\nsecond line");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes().front().text, "Rule text\r\nsecond line");
-    EXPECT_EQ(boxes.Boxes().front().icon, driver::BoxIcon::Warning);
+    EXPECT_EQ(boxes.Boxes().front().icon, gui::BoxIcon::Warning);
     EXPECT_EQ(boxes.Boxes().front().title, "Velmora");
 }
 
@@ -186,7 +184,7 @@ TEST_F(ApplicationTest, UnhandledErrorsAreReportedAndTheLoopGoesOn) {
     EXPECT_EQ(driver::LastUnhandledError(), "boom in a handler");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes().front().text.find("boom in a handler"), std::string::npos);
-    EXPECT_EQ(boxes.Boxes().front().icon, driver::BoxIcon::Error);
+    EXPECT_EQ(boxes.Boxes().front().icon, gui::BoxIcon::Error);
 
     TheLog().onCanvasPress = nullptr;
     driver::Click(w.Picture(), 5, 5);

@@ -1,5 +1,6 @@
 // Keys, menu shortcuts, the edit commands, the paste rule and presses.
 
+#include "base/utf8.h"
 #include "gui/keys.h"
 #include "layer_support.h"
 
@@ -13,13 +14,7 @@ using gui::StandardCommand;
 
 std::string Code(char32_t code) {
     std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    base::AppendUtf8(out, code);
     return out;
 }
 
@@ -326,8 +321,8 @@ TEST_F(InputTest, AFullFieldRefusesAKeyWithTheBeep) {
 }
 
 TEST_F(InputTest, OnlyThePrimaryButtonWorksAPicture) {
-    driver::Click(w->Picture(), 7, 9, driver::Button::Secondary);
-    driver::Click(w->Picture(), 7, 9, driver::Button::Middle);
+    driver::Click(w->Picture(), 7, 9, gui::MouseButton::Secondary);
+    driver::Click(w->Picture(), 7, 9, gui::MouseButton::Middle);
     EXPECT_TRUE(TheLog().canvasPresses.empty());
     EXPECT_TRUE(TheLog().windowPresses.empty());
     driver::Click(w->Picture(), 7, 9);

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fails when an #include points the wrong way between the program's layers.
 
-The layers, from the bottom: engine/ (the correction, no GUI); gui/ (the layer's public headers,
+The layers, from the bottom: base/ (small helpers every layer may use: UTF-8, powers of two);
+engine/ (the correction, no GUI); gui/ (the layer's public headers,
 toolkit-free), gui/core/ (what every backend shares) and one backend folder (gui/qt/, gui/win32/,
 the only places a toolkit is included); ui/ (the windows, on gui/ and engine/ only); app/
 (start-up, on ui/); cli/ (the command-line tool, on engine/ only).
@@ -35,16 +36,17 @@ def toolkit(name):
 # The most specific prefix wins. Only the layer itself sees gui/core/ and the backend folders,
 # and the public headers in gui/ see neither.
 RULES = [
-    ("engine/", ("engine/",), None),
-    ("gui/core/", ("gui/", "gui/core/"), None),
-    ("gui/qt/", ("gui/", "gui/core/", "gui/qt/"), "qt"),
-    ("gui/win32/", ("gui/", "gui/core/", "gui/win32/"), "win32"),
-    ("gui/", ("gui/",), None),
-    ("ui/", ("ui/", "gui/", "engine/", "resources/"), None),
-    ("app/", ("app/", "ui/", "gui/", "engine/", "resources/"), None),
-    ("cli/", ("cli/", "engine/"), None),
+    ("base/", ("base/",), None),
+    ("engine/", ("base/", "engine/"), None),
+    ("gui/core/", ("base/", "gui/", "gui/core/"), None),
+    ("gui/qt/", ("base/", "gui/", "gui/core/", "gui/qt/"), "qt"),
+    ("gui/win32/", ("base/", "gui/", "gui/core/", "gui/win32/"), "win32"),
+    ("gui/", ("base/", "gui/"), None),
+    ("ui/", ("base/", "ui/", "gui/", "engine/", "resources/"), None),
+    ("app/", ("base/", "app/", "ui/", "gui/", "engine/", "resources/"), None),
+    ("cli/", ("base/", "cli/", "engine/"), None),
 ]
-PROJECT = ("engine/", "gui/", "ui/", "app/", "cli/", "resources/")
+PROJECT = ("base/", "engine/", "gui/", "ui/", "app/", "cli/", "resources/")
 SUBFOLDERS = ("gui/core/", "gui/qt/", "gui/win32/")
 
 

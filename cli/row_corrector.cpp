@@ -1,0 +1,109 @@
+#include "cli/row_corrector.h"
+
+#include <utility>
+
+#include "cli/strict_number.h"
+#include "engine/correction.h"
+
+namespace velmora::cli {
+
+namespace {
+
+// How much of a bad cell a message quotes.
+constexpr std::size_t kQuoteLimit = 40;
+
+std::string Quoted(std::string_view text) {
+    std::string shown;
+    if (text.size() > kQuoteLimit) {
+        std::size_t cut = kQuoteLimit;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        shown.assign(text.substr(0, cut)).append("...");
+    } else {
+        shown.assign(text);
+    }
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    }
+    return "\"" + shown + "\"";
+}
+
+}  // namespace
+
+RowCorrector::RowCorrector(const TableSchema& schema, bool fourDigits, const ConfidenceLevel& level)
+    : schema_(schema), fourDigits_(fourDigits), level_(level) {
+    coefficient_.ratio = schema.ratio();
+}
+
+bool RowCorrector::Read(std::span<const std::string_view> cells, Column column, Decimal& into,
+                        std::uint64_t line) {
+    const std::string_view text = cells[schema_.at(column)];
+    // The engine reads its doubles from the decimals; no double is needed here.
+    const NumberProblem problem = ReadStrictDecimal(text, into);
+    if (problem == NumberProblem::kNone) return true;
+    result_.cellProblem = true;
+    result_.error = "line " + std::to_string(line) + ", column " +
+                    std::string(kColumnNames[static_cast<std::size_t>(column)]);
+    if (text.empty()) {
+        result_.error += " is empty";
+    } else if (problem == NumberProblem::kExponentTooLarge) {
+        result_.error += ": " + Quoted(text) + " has an exponent of more than " +
+                         std::to_string(kExponentDigits) + " digits";
+    } else {
+        result_.error += ": " + Quoted(text) + " is not a number";
+    }
+    return false;
+}
+
+std::string_view RowCorrector::Text(double value, char* buffer) {
+    return {buffer, static_cast<std::size_t>(WriteShortest(value, buffer) - buffer)};
+}
+
+const RowResult& RowCorrector::Correct(std::span<const std::string_view> cells,
+                                       std::uint64_t line) {
+    result_.ok = false;
+    result_.R = result_.lower = result_.upper = {};
+    result_.error.clear();
+    result_.cellProblem = false;
+    velmora::Coefficient& c = coefficient_;
+    const bool numbers = (c.ratio ? Read(cells, Column::kU, c.spread, line)
+                                  : Read(cells, Column::kS, c.S, line) &&
+                                        Read(cells, Column::kSpread, c.spread, line)) &&
+                         Read(cells, Column::kR, c.r, line);
+    if (!numbers) return result_;
+    // An n left empty, or NA as R writes a missing value, gives R without an interval.
+    c.n.reset();
+    if (schema_.interval()) {
+        const std::string_view n = cells[schema_.at(Column::kN)];
+        if (!n.empty() && n != "NA" && !Read(cells, Column::kN, c.n.emplace(), line)) {
+            return result_;
+        }
+    }
+
+    // The four-decimal text only where it is shown.
+    Corrected corrected = fourDigits_ ? velmora::CorrectCoefficient(c, level_)
+                                      : velmora::CorrectCoefficientValues(c, level_);
+    if (!corrected.ok) {
+        result_.error = std::move(corrected.message);
+        return result_;
+    }
+    result_.ok = true;
+    if (fourDigits_) {
+        fourDigitTexts_[0] = std::move(corrected.text);
+        result_.R = fourDigitTexts_[0];
+        if (corrected.interval) {
+            fourDigitTexts_[1] = FormatResult(corrected.interval->lower);
+            fourDigitTexts_[2] = FormatResult(corrected.interval->upper);
+            result_.lower = fourDigitTexts_[1];
+            result_.upper = fourDigitTexts_[2];
+        }
+        return result_;
+    }
+    result_.R = Text(corrected.R, texts_[0]);
+    if (corrected.interval) {
+        result_.lower = Text(corrected.interval->lower, texts_[1]);
+        result_.upper = Text(corrected.interval->upper, texts_[2]);
+    }
+    return result_;
+}
+
+}  // namespace velmora::cli

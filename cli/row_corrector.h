@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/shortest_number.h"
+#include "cli/table_schema.h"
+#include "engine/coefficient.h"
+#include "engine/confidence_level.h"
+
+namespace velmora::cli {
+
+// The cells a row gains: R, and with an n column R_lower and R_upper, or the reason in error.
+struct RowResult {
+    bool ok = false;
+    std::string_view R;
+    std::string_view lower;  // empty where n is empty or NA
+    std::string_view upper;
+    std::string error;         // the error cell, when !ok
+    bool cellProblem = false;  // error names the line and the cell already (else a rule failed)
+};
+
+// Corrects one row of a table: the cells in, the cells to add out. It keeps its scratch numbers
+// and texts from row to row, so a table's rows take no allocation; one corrector per thread.
+class RowCorrector {
+  public:
+    RowCorrector(const TableSchema& schema, bool fourDigits, const ConfidenceLevel& level);
+    RowCorrector(const RowCorrector&) = delete;
+    RowCorrector& operator=(const RowCorrector&) = delete;
+
+    // cells holds the row's width of texts; line names the row in a message. The result's texts
+    // stay valid until the next call.
+    const RowResult& Correct(std::span<const std::string_view> cells, std::uint64_t line);
+
+  private:
+    bool Read(std::span<const std::string_view> cells, Column column, Decimal& into,
+              std::uint64_t line);
+    std::string_view Text(double value, char* buffer);
+
+    TableSchema schema_;
+    bool fourDigits_;
+    ConfidenceLevel level_;
+    velmora::Coefficient coefficient_;  // the engine's: the numbers exactly as written
+    RowResult result_;
+    std::string fourDigitTexts_[3];
+    char texts_[3][kShortestTextSize];
+};
+
+}  // namespace velmora::cli
