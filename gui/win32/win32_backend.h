@@ -270,6 +270,10 @@ class Win32Timer final : public core::NativeTimer {
 Win32Control& NativeOf(const Control& control);
 Win32Window& NativeOf(const Window& window);
 
+// Text as another program offers it in a drag (CF_UNICODETEXT in global memory): a new object
+// with one reference, which the caller releases.
+IDataObject* NewTextData(std::string_view text);
+
 // An accessible object for a window of ours, as WM_GETOBJECT answers it: the standard one of its
 // kind, with the layer's accessible name (and, for a picture-button, its role and press). oleacc
 // is loaded only when assistive technology first asks. Returns 0 to let the default answer stand.
