@@ -23,6 +23,12 @@
 //       toolkit keeps per window (on Qt: a palette given to a widget makes the style cache its
 //       pixmaps under a new identity for good, so backgrounds are painted and palettes set only
 //       when they change something).
+//   [ ] A window's title reaches the window system as the table gives it, an empty one empty
+//       (Qt on X names the X window of a window without a title after the application).
+//   [ ] Keys with Alt: Alt with a menu's letter opens that menu, and the window system's own
+//       commands (Alt+F4, Alt+Space) stay its own; every other key with Alt reaches KeyDown or
+//       WindowKeyDown like any key (a text control refuses it there) and never the native control
+//       first.
 //   [ ] NativeControl for the five kinds: TextField (one line, its own editing and undo),
 //       Label (draws its text in its colour also when stored disabled, never takes presses),
 //       Canvas (draws its backdrop, see below), Separator, TextArea (multi-line, wrapping unless
@@ -248,7 +254,9 @@ std::optional<Chord> ParseCommandKey(std::string_view text);
 // window goes to its entry; in a text field the standard edit keys (Shift+Insert, Ctrl+Insert,
 // Shift+Delete) act as Paste, Copy and Cut; otherwise the control's key handler. A character that
 // a text field's handler lets through is inserted here, or refused with the beep when the field
-// is full. True when the key was taken (or inserted) and must not reach the native control.
+// is full; Alt (without Ctrl) with a key that makes text is never typed: a text field or area
+// refuses it with the beep. True when the key was taken (or inserted) and must not reach the
+// native control.
 bool KeyDown(ControlState& control, const KeyEvent& key);
 // A key that no control took: F10 and the menu shortcuts as above, otherwise the window's handler.
 bool WindowKeyDown(WindowState& window, const KeyEvent& key);

@@ -118,6 +118,14 @@ void RunEdit(ControlState& field, StandardCommand command) {
     });
 }
 
+// Alt (without Ctrl: AltGr, which some platforms report as Ctrl+Alt, types characters) with a
+// key that makes text: a command key. The menus take their letters before any control sees them;
+// what reaches a text control is refused rather than typed, as on Windows, where Alt with a key
+// goes to the menus and beeps where no menu has that letter.
+bool IsAltCommand(const KeyEvent& key) {
+    return key.alt && !key.ctrl && key.code == KeyEvent::Code::Character;
+}
+
 // A character key that would type text: not Ctrl or a system key with a letter (AltGr, which
 // some platforms report as Ctrl+Alt, types characters).
 bool TypesText(const KeyEvent& key) {
@@ -327,6 +335,10 @@ bool KeyDown(ControlState& control, const KeyEvent& pressed) {
         }
     }
     if (RunHandler(control.keyDown, key)) return true;
+    if (control.IsText() && IsAltCommand(key)) {
+        Beep();
+        return true;
+    }
     if (!field || !TypesText(key)) return false;
     // The field's own limit, with the beep that every other refused key gives.
     const EditState editing = control.native->Editing();

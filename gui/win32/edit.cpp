@@ -203,9 +203,9 @@ LRESULT EditControl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
             return KeyPressed(message, wParam, lParam);
         case WM_SYSKEYDOWN:
-            // F10 alone is the layer's (it opens the menu bar); Alt with a key is Windows', for
-            // the menus' letters.
-            if (IsMenuBarKey(wParam)) return KeyPressed(message, wParam, lParam);
+            // F10 and Alt with a key are the layer's, but for the menus' letters and the window's
+            // own commands.
+            if (window_.TakesSystemKey(wParam)) return KeyPressed(message, wParam, lParam);
             break;
         case WM_CHAR:
         case WM_IME_CHAR:

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 
 #include "gui/win32/controls.h"
 
@@ -120,6 +121,25 @@ void Win32Window::InitMenuPopup(HMENU menu) {
         EnableMenuItem(menu, static_cast<UINT>(i),
                        MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
     }
+}
+
+bool Win32Window::TakesSystemKey(WPARAM virtualKey) const {
+    if (IsWindowCommandKey(virtualKey)) return false;
+    const HMENU bar = GetMenu(hwnd_);
+    const bool letter =
+        (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+    if (bar == nullptr || !letter) return true;
+    // A menu's letter is the one after the '&' of its text.
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        wchar_t text[128] = {};
+        GetMenuStringW(bar, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
+        for (const wchar_t* c = text; c[0] != L'\0' && c[1] != L'\0'; ++c) {
+            if (c[0] != L'&') continue;
+            if (c[1] != L'&' && static_cast<WPARAM>(towupper(c[1])) == virtualKey) return false;
+            ++c;
+        }
+    }
+    return true;
 }
 
 int Win32Window::MenuBarHeight() const {

@@ -209,6 +209,10 @@ class Win32Window final : public core::NativeWindow {
     HMENU MenuOf(UINT id, int* position) const;
     // The content area's top below the menu bar, in logical pixels.
     int MenuBarHeight() const;
+    // Whether a system key (WM_SYSKEYDOWN: F10, or a key with Alt) in this window is the layer's:
+    // all are but Alt with a letter that opens one of its menus, and Alt+F4 and Alt+Space, the
+    // window's own commands.
+    bool TakesSystemKey(WPARAM virtualKey) const;
 
     // The window's dpi changed (another monitor, another scale): fonts, controls and size anew.
     void DpiChanged(UINT dpi, const RECT* suggested);

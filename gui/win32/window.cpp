@@ -299,12 +299,7 @@ LRESULT Win32Window::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
             return KeyPressed(message, wParam, lParam);
         case WM_SYSKEYDOWN:
-            // F10 opens the menu bar. Where there is none, Alt with a key is a key like any
-            // other for the window's key handler, but for the window's own Alt+F4 and
-            // Alt+Space; where there is one, Alt with a letter opens its menu.
-            if (IsMenuBarKey(wParam) || (GetMenu(hwnd) == nullptr && !IsWindowCommandKey(wParam))) {
-                return KeyPressed(message, wParam, lParam);
-            }
+            if (TakesSystemKey(wParam)) return KeyPressed(message, wParam, lParam);
             break;
         case WM_CHAR: {
             const auto unit = static_cast<wchar_t>(wParam);

@@ -284,6 +284,25 @@ TEST_F(InputTest, PasteRule) {
     }
 }
 
+// Alt with a key is a command, never text: where no menu has its letter, a field or area refuses
+// it with the beep.
+TEST_F(InputTest, AltWithADigitTypesNothing) {
+    BoxWnd& box = gui::Instance<BoxWnd>();
+    for (gui::Control* control :
+         {static_cast<gui::Control*>(&w->AFld()), static_cast<gui::Control*>(&w->Notes()),
+          static_cast<gui::Control*>(&box.Text())}) {
+        SCOPED_TRACE(control->Name());
+        const int before = driver::BeepCount();
+        driver::PressChord(*control, "Alt+5");
+        EXPECT_EQ(driver::BeepCount() - before, 1);
+    }
+    EXPECT_EQ(w->AFld().Text(), "");
+    EXPECT_EQ(w->Notes().Text(), "line one\r\nline two");
+    EXPECT_EQ(box.Text().Text(), "text");
+    // The field's handler saw it, as any key.
+    EXPECT_EQ(Joined(TheLog().aKeys), "5|");
+}
+
 TEST_F(InputTest, StandardEditKeysActAsTheirCommands) {
     w->AFld().SetText("12.5");
     driver::PressChord(w->AFld(), "Ctrl+A");
