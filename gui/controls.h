@@ -109,7 +109,9 @@ class Separator : public Control {
     using Control::Control;
 };
 
-// A multi-line text area.
+// A multi-line text area. Its keys are its own; text that arrives any other way (a paste, a drop)
+// goes in whole or not at all, with the beep: within the area's maximum length (32,767 characters
+// unless its table sets fewer) and making no line longer than 2,048 characters.
 class TextArea : public Control {
   public:
     using Control::Control;

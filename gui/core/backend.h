@@ -29,6 +29,8 @@
 //       commands (Alt+F4, Alt+Space) stay its own; every other key with Alt reaches KeyDown or
 //       WindowKeyDown like any key (a text control refuses it there) and never the native control
 //       first.
+//   [ ] Text that reaches a text field or area other than by its keys (the clipboard in any way,
+//       a drop, the middle button) goes through the paste rule (InsertText, PasteClipboard).
 //   [ ] NativeControl for the five kinds: TextField (one line, its own editing and undo),
 //       Label (draws its text in its colour also when stored disabled, never takes presses),
 //       Canvas (draws its backdrop, see below), Separator, TextArea (multi-line, wrapping unless
@@ -143,6 +145,10 @@ struct EditState {
     bool hasSelection = false;
     std::size_t length = 0;
     std::size_t selectionLength = 0;
+    // A text area's: the characters (line breaks aside) of the line the selection (or the caret)
+    // begins in that stand before it, and of the line it ends in that follow it.
+    std::size_t lineBefore = 0;
+    std::size_t lineAfter = 0;
 };
 
 class NativeControl {
@@ -280,8 +286,11 @@ bool EntryEnabled(WindowState& window, const MenuItem& entry);
 void ChooseEntry(WindowState& window, const MenuItem& entry);
 // The paste rule, for text that reaches a text field other than by typed keys (the clipboard, a
 // drop, an input method): trimmed of blanks, no control character, within the field's maximum
-// length with replacedLength characters replaced, each character passing the key handler. Gives
-// the text to insert, or nothing after the beep (or the handler's own signal).
+// length with replacedLength characters replaced, each character passing the key handler. For a
+// text area: the text as it is (line breaks as CR LF), within the area's maximum length, and no
+// line of the area longer than 2,048 characters afterwards (EditState's lineBefore and
+// lineAfter), so that no paste stops the program while a native area wraps a huge line. Gives the
+// text to insert, or nothing after the beep (or the handler's own signal).
 std::optional<std::string> CheckInsertion(ControlState& field, std::string_view text,
                                           std::size_t replacedLength);
 // The same rule asked without consequence, as a drag passes over a field: whether the text would

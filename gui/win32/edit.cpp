@@ -128,6 +128,15 @@ core::EditState EditControl::Editing() const {
     editing.hasSelection = end > start;
     editing.length = CountCharacters(text);
     editing.selectionLength = CountCharacters(std::wstring_view(text).substr(start, end - start));
+    if (!IsField()) {
+        const std::wstring_view all(text);
+        const std::size_t lineStart = all.find_last_of(L"\r\n", start == 0 ? 0 : start - 1);
+        const std::size_t from =
+            start == 0 || lineStart == std::wstring_view::npos ? 0 : lineStart + 1;
+        const std::size_t lineEnd = std::min(all.find_first_of(L"\r\n", end), all.size());
+        editing.lineBefore = CountCharacters(all.substr(from, start - from));
+        editing.lineAfter = CountCharacters(all.substr(end, lineEnd - end));
+    }
     return editing;
 }
 
@@ -219,11 +228,8 @@ LRESULT EditControl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_PASTE:
             // Ctrl+V, Shift+Insert and the context menu's Paste all end here.
-            if (IsField()) {
-                core::PasteClipboard(state_);
-                return 0;
-            }
-            break;
+            core::PasteClipboard(state_);
+            return 0;
         case WM_SETFOCUS:
             window_.ControlFocused(this);
             break;
