@@ -30,7 +30,9 @@
 //       WindowKeyDown like any key (a text control refuses it there) and never the native control
 //       first.
 //   [ ] Text that reaches a text field or area other than by its keys (the clipboard in any way,
-//       a drop, the middle button) goes through the paste rule (InsertText, PasteClipboard).
+//       a drop, the middle button) goes through the paste rule (InsertText, PasteClipboard), and
+//       so does a field's input-method commit, whole: never a character at a time through the
+//       key handler.
 //   [ ] NativeControl for the five kinds: TextField (one line, its own editing and undo),
 //       Label (draws its text in its colour also when stored disabled, never takes presses),
 //       Canvas (draws its backdrop, see below), Separator, TextArea (multi-line, wrapping unless

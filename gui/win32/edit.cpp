@@ -8,6 +8,8 @@
 #include <imm.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "gui/win32/controls.h"
 
@@ -36,6 +38,34 @@ std::size_t CountCharacters(std::wstring_view text) {
         ++count;
     }
     return count;
+}
+
+// The result an input method has composed, as WM_IME_COMPOSITION announces it; nothing where it
+// cannot be read. imm32 is loaded as the first composition arrives: only an input method sends one.
+std::optional<std::wstring> InputMethodResult(HWND hwnd) {
+    using GetContext = HIMC(WINAPI*)(HWND);
+    using ReleaseContext = BOOL(WINAPI*)(HWND, HIMC);
+    using GetString = LONG(WINAPI*)(HIMC, DWORD, void*, DWORD);
+    static const HMODULE imm32 = LoadLibraryW(L"imm32.dll");
+    if (imm32 == nullptr) return std::nullopt;
+    static const auto getContext = Function<GetContext>(imm32, "ImmGetContext");
+    static const auto releaseContext = Function<ReleaseContext>(imm32, "ImmReleaseContext");
+    static const auto getString = Function<GetString>(imm32, "ImmGetCompositionStringW");
+    if (getContext == nullptr || releaseContext == nullptr || getString == nullptr) {
+        return std::nullopt;
+    }
+    const HIMC context = getContext(hwnd);
+    if (context == nullptr) return std::nullopt;
+    std::optional<std::wstring> result;
+    const LONG bytes = getString(context, GCS_RESULTSTR, nullptr, 0);
+    if (bytes >= 0) {
+        std::wstring text(static_cast<std::size_t>(bytes) / sizeof(wchar_t), L'\0');
+        if (getString(context, GCS_RESULTSTR, text.data(), static_cast<DWORD>(bytes)) == bytes) {
+            result = std::move(text);
+        }
+    }
+    releaseContext(hwnd, context);
+    return result;
 }
 
 }  // namespace
@@ -220,10 +250,13 @@ LRESULT EditControl::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_IME_CHAR:
             return CharacterArrived(wParam, lParam);
         case WM_IME_COMPOSITION:
-            // A field takes an input method's result as characters, each through the key
-            // handler: Windows' own handling turns it into WM_IME_CHAR.
+            // A field takes an input method's result whole, through the paste rule, rather than
+            // as the characters that Windows' own handling would make of it.
             if (IsField() && (lParam & GCS_RESULTSTR) != 0) {
-                return DefWindowProcW(hwnd, message, wParam, lParam);
+                if (const std::optional<std::wstring> result = InputMethodResult(hwnd)) {
+                    core::InsertText(state_, Narrow(*result));
+                    return 0;
+                }
             }
             break;
         case WM_PASTE:

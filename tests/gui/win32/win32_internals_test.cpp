@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <imm.h>
+
 #include <array>
 #include <string>
 #include <tuple>
@@ -275,6 +277,43 @@ TEST_F(Win32InternalsTest, PastesFromTheContextMenuAndFromOtherProgramsGoThrough
             EXPECT_EQ(w.AFld().Text(), shown);
             EXPECT_EQ(driver::BeepCount() - before, beeps);
         }
+    }
+}
+
+// An input method's result goes into a field whole, through the paste rule, as a paste does: not
+// a character at a time through the key handler, which would take the part that fits and beep at
+// the rest. Needs an input method context, which Wine gives a program on an X display only.
+TEST_F(Win32InternalsTest, AnInputMethodCommitsThroughThePasteRule) {
+    TestWnd& w = gui::Instance<TestWnd>();
+    const struct {
+        const char* field;
+        const char* before;
+        const wchar_t* commit;
+        const char* after;
+        int beeps;
+    } cases[] = {
+        {"BFld", "12345", L"678", "12345", 1},  // more than the room left
+        {"BFld", "12345", L"67", "1234567", 0},
+        {"AFld", "1", L"2-3", "1", 1},  // a character the field's filter refuses
+        {"AFld", "1", L"2.5", "12.5", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.before + "'");
+        gui::TextField& field = w.Get<gui::TextField>(c.field);
+        field.SetText(c.before);
+        driver::TypeText(field, "");
+        const HWND hwnd = Hwnd(field);
+        const HIMC context = ImmGetContext(hwnd);
+        ASSERT_NE(context, nullptr) << "no input method without a display";
+        const int before = driver::BeepCount();
+        std::wstring commit = c.commit;
+        ImmSetCompositionStringW(context, SCS_SETSTR, commit.data(),
+                                 static_cast<DWORD>(commit.size() * sizeof(wchar_t)), nullptr, 0);
+        ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+        ImmReleaseContext(hwnd, context);
+        driver::ProcessEvents();
+        EXPECT_EQ(field.Text(), c.after);
+        EXPECT_EQ(driver::BeepCount() - before, c.beeps);
     }
 }
 
