@@ -24,7 +24,10 @@ struct WindowState;
 // character with a code below 32, 127, or in the private-use area for a key that makes none (see
 // keys.h). Control with a letter arrives as that letter's control character (Ctrl+B as 2), unless
 // it is a menu shortcut, which never reaches a handler; nor does F10 in a window with a menu bar,
-// which opens the menu bar. Returns true when the key was taken and must not reach the control.
+// which opens the menu bar. Alt with a key is a command, never text, on every platform: Alt with
+// a menu's letter opens that menu, Alt+F4 and Alt+Space are the window system's, and any other
+// (Alt with a digit, say) arrives as its character but is never typed: a text field or area
+// refuses it with the beep. Returns true when the key was taken and must not reach the control.
 using KeyDownHandler = std::function<bool(std::string_view key)>;
 // Press position in the control's (or window's) pixels. Returns true when handled.
 using MouseDownHandler = std::function<bool(std::int64_t x, std::int64_t y)>;
@@ -106,7 +109,9 @@ class Separator : public Control {
     using Control::Control;
 };
 
-// A multi-line text area.
+// A multi-line text area. Its keys are its own; text that arrives any other way (a paste, a drop)
+// goes in whole or not at all, with the beep: within the area's maximum length (32,767 characters
+// unless its table sets fewer) and making no line longer than 2,048 characters.
 class TextArea : public Control {
   public:
     using Control::Control;

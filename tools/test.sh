@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/deps.sh build fuzz package
+bash tools/deps.sh build fuzz package desktop
 export QT_QPA_PLATFORM=offscreen
 
 echo "== source format"

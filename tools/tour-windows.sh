@@ -1,22 +1,30 @@
 #!/usr/bin/env bash
-# A guided tour of Velmora.exe under Wine on a virtual X display with a window manager, at 100 %
-# and at 200 % (Windows' LogPixels 96 and 192): the splash window, the main window, 13, 9 and .44
-# typed, the result, a rule's message box, the help window and the About window shown again from
-# the title picture; a screenshot of each, in FOLDER/100 and FOLDER/200. Prints where they are.
-#
-#   bash tools/tour-windows.sh [-d DPI]... [EXE [FOLDER]]
-#
-# EXE defaults to build/windows/bin/Velmora.exe, built first (with the packages it needs) when it
-# is not there yet; FOLDER defaults to build/windows/tour; each -d replaces the two scales with the
-# ones given.
+# A tour of Velmora.exe under Wine at 100 % and 200 %, with screenshots; bash tools/tour-windows.sh -h
+# says how.
 set -euo pipefail
+
+usage() {
+    cat >&2 <<'EOF'
+A guided tour of Velmora.exe under Wine on a virtual X display with a window manager, at 100 %
+and at 200 % (Windows' LogPixels 96 and 192): the splash window, the main window, 13, 9 and .44
+typed, the result, a rule's message box, the help window and the About window shown again from
+the title picture; a screenshot of each, in FOLDER/100 and FOLDER/200. Prints where they are.
+
+  bash tools/tour-windows.sh [-d DPI]... [EXE [FOLDER]]
+
+EXE defaults to build/windows/bin/Velmora.exe, built first (with the packages it needs) when it
+is not there yet; FOLDER defaults to build/windows/tour; each -d replaces the two scales with the
+ones given.
+EOF
+    exit 2
+}
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 scales=()
 while getopts "d:h" opt; do
     case $opt in
         d) scales+=("$OPTARG") ;;
-        *) sed -n '2,11p' "$0" >&2; exit 2 ;;
+        *) usage ;;
     esac
 done
 shift $((OPTIND - 1))

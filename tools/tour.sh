@@ -1,28 +1,29 @@
 #!/usr/bin/env bash
 # A guided tour under a virtual X display with a window manager: the splash window, typing 13, 9
 # and .44, the computed result, the help window; a screenshot of each step.
-# Usage: tour.sh VELMORA_BINARY SCREENSHOT_FOLDER
 set -euo pipefail
+
+usage() {
+    echo "usage: bash tools/tour.sh VELMORA_BINARY SCREENSHOT_FOLDER" >&2
+    exit 2
+}
+(($# == 2)) || usage
 binary=$(realpath "$1")
 shots=$(realpath -m "$2")
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 
-export DISPLAY=:${VELMORA_TOUR_DISPLAY:-97}
+source "$(dirname "$0")/xdisplay.sh"
 export XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-pids=("$xvfb")
+app=""
 cleanup() {
-    kill "${pids[@]}" 2>/dev/null || true
+    [[ -n $app ]] && kill "$app" 2>/dev/null
+    xdisplay_stop
     rm -rf "$XDG_RUNTIME_DIR"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+xdisplay_start 1024x768x24
 
 # Polls every 20 ms for a window whose title is exactly $1; prints its id.
 wait_window() {
@@ -43,7 +44,6 @@ shot() {
 
 "$binary" &
 app=$!
-pids+=("$app")
 
 splash=$(wait_window "")
 shot 1-splash "the splash window, which gives way after four seconds or at a key or mouse press"
@@ -75,4 +75,5 @@ shot 5-help "the help window with its scrollable text"
 xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
 status=0
 wait "$app" || status=$?
+app=""
 echo "Velmora ended with exit status $status. Screenshots are in $shots"

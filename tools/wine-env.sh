@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# Runs a command with the project's private Wine, for the Windows build's tests and tools:
-#
-#   bash tools/wine-env.sh [-x] [-g WxH] [-d DPI] [-p PREFIX] [--] COMMAND [ARGUMENTS...]
-#
-# - The Wine prefix PREFIX (default build/windows/wine-prefix) is made on first use. Its display
-#   drivers are "x11,null": on an X display Wine's windows are real X windows; with none, Wine's
-#   null driver keeps windows, controls, menus, message boxes, timers, the clipboard and drawing
-#   working in memory, which is all that tests driven through window messages need.
-# - Without -x the command runs without a display (the null driver); with -x it gets a private
-#   Xvfb display with openbox, for what must reach a screen: window maps, screenshots, xdotool;
-#   its screen is WxH pixels (default 1280x1024).
-# - DPI (default 96) is the display's scale as Windows' LogPixels: 144 is 150 %, 192 is 200 %.
-# - A persistent wineserver, with Wine's own services already started, serves the whole command
-#   and is ended afterwards. Otherwise every Wine program waits about 3 s for the server to go,
-#   and services started by a test would hold that test's output open for as long as the server
-#   lives. Users of one prefix wait for each other.
-# - The command sees WINEPREFIX, WINEDEBUG=-all, WINEDLLOVERRIDES (no Mono or Gecko installer
-#   prompts), VELMORA_WINE (the 64-bit loader), VELMORA_WINESERVER and, with -x, DISPLAY.
+# Runs a command with the project's private Wine; bash tools/wine-env.sh -h says how.
 set -euo pipefail
+
+usage() {
+    cat >&2 <<'EOF'
+Runs a command with the project's private Wine, for the Windows build's tests and tools:
+
+  bash tools/wine-env.sh [-x] [-g WxH] [-d DPI] [-p PREFIX] [--] COMMAND [ARGUMENTS...]
+
+- The Wine prefix PREFIX (default build/windows/wine-prefix) is made on first use. Its display
+  drivers are "x11,null": on an X display Wine's windows are real X windows; with none, Wine's
+  null driver keeps windows, controls, menus, message boxes, timers, the clipboard and drawing
+  working in memory, which is all that tests driven through window messages need.
+- Without -x the command runs without a display (the null driver); with -x it gets a private
+  Xvfb display with openbox, for what must reach a screen: window maps, screenshots, xdotool;
+  its screen is WxH pixels (default 1280x1024).
+- DPI (default 96) is the display's scale as Windows' LogPixels: 144 is 150 %, 192 is 200 %.
+- A persistent wineserver, with Wine's own services already started, serves the whole command
+  and is ended afterwards. Otherwise every Wine program waits about 3 s for the server to go,
+  and services started by a test would hold that test's output open for as long as the server
+  lives. Users of one prefix wait for each other.
+- Wine and the command get a UTF-8 locale (C.UTF-8) where none is set: Wine maps the names of
+  Unix files through the locale, and without one a name outside ASCII cannot be opened.
+- The command sees WINEPREFIX, WINEDEBUG=-all, WINEDLLOVERRIDES (no Mono or Gecko installer
+  prompts), VELMORA_WINE (the 64-bit loader), VELMORA_WINESERVER and, with -x, DISPLAY.
+EOF
+    exit 2
+}
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$root/build/windows/wine-prefix
@@ -30,13 +39,13 @@ while getopts "xg:d:p:h" opt; do
         g) screen=$OPTARG ;;
         d) dpi=$OPTARG ;;
         p) prefix=$(realpath -m "$OPTARG") ;;
-        *) sed -n '2,19p' "$0" >&2; exit 2 ;;
+        *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
 [[ ${1:-} == -- ]] && shift
 (($#)) && [[ $dpi =~ ^[1-9][0-9]{1,2}$ && $screen =~ ^[1-9][0-9]{2,4}x[1-9][0-9]{2,4}$ ]] ||
-    { sed -n '2,19p' "$0" >&2; exit 2; }
+    usage
 
 # Debian keeps the 64-bit loader outside PATH; called directly, it does not warn that the 32-bit
 # half of Wine is missing.
@@ -48,23 +57,20 @@ wineserver=/usr/lib/wine/wineserver64
 }
 export VELMORA_WINE=$wine VELMORA_WINESERVER=$wineserver
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine maps the names of Unix files through the process's locale: without a UTF-8 one (LANG
+# unset, as in a minimal Debian or a container) a name outside ASCII cannot be opened. Debian's C
+# library has C.UTF-8 built in.
+[[ $(locale charmap 2>/dev/null) == UTF-8 ]] || export LC_ALL=C.UTF-8
 
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
 flock 9
 
+source "$root/tools/xdisplay.sh"
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-stop() {
-    [[ -n $1 ]] || return 0
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
 cleanup() {
     "$wineserver" -k 2>/dev/null || true
-    stop "$wm_pid"
-    stop "$xvfb_pid"
+    xdisplay_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -104,28 +110,9 @@ if [[ $(cat "$prefix/.velmora-dpi" 2>/dev/null) != "$dpi" ]]; then
     echo "$dpi" >"$prefix/.velmora-dpi"
 fi
 
+# A screen of WxH pixels for what must reach one.
 if [[ $with_x == yes ]]; then
-    command -v Xvfb >/dev/null && command -v openbox >/dev/null && command -v xprop >/dev/null || {
-        echo "wine-env.sh: -x needs Xvfb, openbox and xprop (bash tools/deps.sh desktop)" >&2
-        exit 1
-    }
-    # Xvfb picks a free display itself and writes its number to the descriptor.
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" \
-        2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 200); do
-        [[ -s "$work/display" ]] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-        sleep 0.05
-    done
-    [[ -s "$work/display" ]] || { echo "wine-env.sh: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$work/display")"
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
+    xdisplay_start "${screen}x24"
 fi
 
 # Neither the server nor Wine's services (explorer, services, rpcss...), started here, keep the

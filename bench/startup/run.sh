@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Start-up benchmark: time from process start to the first window being mapped (Velmora's splash
-# window), and the peak resident memory, of Velmora against a bare Qt window built in the same
-# tree. Runs are interleaved in pairs so that drift on the machine hits both programs alike.
-#
-#   bash bench/startup/run.sh [-n PAIRS] [-w WARMUPS] [-s SETTLE_MS] [-d DISPLAY] [-t]
-#                             [-p PROGRAM] [BUILD_DIR]
-#
-# BUILD_DIR (default build/default) must already hold bin/velmora, bin/bare_window and
-# bin/mapwatch; -p measures another copy of the program instead, such as an installed one (which
-# finds its icon in the icon theme, as the build tree's copy does not). Without -d, a private
-# Xvfb display with openbox is started and stopped again.
-# With -t the baseline also draws one line of text ("bare_window --text"), which shows how much
-# of the difference is the font stack that any text brings in.
+# Start-up benchmark of Velmora against a bare Qt window; bash bench/startup/run.sh -h says how.
 set -euo pipefail
+
+usage() {
+    cat >&2 <<'EOF'
+Start-up benchmark: time from process start to the first window being mapped (Velmora's splash
+window), and the peak resident memory, of Velmora against a bare Qt window built in the same
+tree. Runs are interleaved in pairs so that drift on the machine hits both programs alike.
+
+  bash bench/startup/run.sh [-n PAIRS] [-w WARMUPS] [-s SETTLE_MS] [-d DISPLAY] [-t]
+                            [-p PROGRAM] [BUILD_DIR]
+
+BUILD_DIR (default build/default) must already hold bin/velmora, bin/bare_window and
+bin/mapwatch; -p measures another copy of the program instead, such as an installed one (which
+finds its icon in the icon theme, as the build tree's copy does not). Without -d, a private
+Xvfb display with openbox is started and stopped again.
+With -t the baseline also draws one line of text ("bare_window --text"), which shows how much
+of the difference is the font stack that any text brings in.
+EOF
+    exit 2
+}
 
 pairs=30
 warmups=3
@@ -28,7 +35,7 @@ while getopts "n:w:s:d:tp:h" opt; do
         d) display=$OPTARG ;;
         t) baseline=(bare_window --text) ;;
         p) program=$(realpath "$OPTARG") ;;
-        *) sed -n '2,14p' "$0" >&2; exit 2 ;;
+        *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -44,34 +51,17 @@ for tool in bare_window mapwatch; do
 done
 [[ -x "$program" ]] || { echo "run.sh: $program is missing; build the tree first" >&2; exit 1; }
 
+source "$(dirname "$0")/../../tools/xdisplay.sh"
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
 cleanup() {
-    [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    xdisplay_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 if [[ -z "$display" ]]; then
-    command -v Xvfb >/dev/null && command -v openbox >/dev/null || {
-        echo "run.sh: needs Xvfb and openbox (bash tools/deps.sh desktop)" >&2
-        exit 1
-    }
-    # Xvfb picks a free display itself and writes its number to the descriptor.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 200); do
-        [[ -s "$work/display" ]] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
-        sleep 0.05
-    done
-    [[ -s "$work/display" ]] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
-    display=":$(head -n1 "$work/display")"
-    DISPLAY=$display openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
-    DISPLAY=$display "$build/bin/mapwatch" --wait-wm --timeout-ms 10000
+    xdisplay_start 1280x1024x24
+    display=$DISPLAY
 fi
 
 export DISPLAY=$display

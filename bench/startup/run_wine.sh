@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# Start-up benchmark of two Windows programs under Wine: the time from process start to the first
-# window being mapped (Velmora's splash window), and the peak working set, that is the peak
-# resident memory (VmHWM) of the program's Wine process SETTLE_MS after the map. Runs alternate in
-# interleaved pairs so that drift on the machine hits both programs alike.
-#
-#   bash bench/startup/run_wine.sh [-n PAIRS] [-w WARMUPS] [-s SETTLE_MS] [-g GAP_S]
-#                                  [-m MAPWATCH] [-o SAMPLES_CSV] [-b B_ARGUMENT] A.exe B.exe
-#
-# A is the program under test and B the baseline, for example build/windows/bin/Velmora.exe and
-# build/windows/bin/bare_window.exe (B_ARGUMENT, such as --label, is passed to B); the ratio is A
-# over B. Measure stripped programs, as they ship (the package's Velmora.exe): Wine reads a
-# program's debug sections into memory with the rest of it. The programs run in the project's Wine
-# prefix (tools/wine-env.sh) on a private Xvfb display with openbox, with a persistent wineserver,
-# so only the programs' own start-up is timed; GAP_S (default 0.5) seconds pass between runs.
-# MAPWATCH is the build machine's mapwatch (default build/default/bin/mapwatch, built by
-# cmake --build --preset default --target mapwatch).
-# A start under Wine varies far more than a native one (a bare window against itself has come out
-# anywhere from 0.85 to 1.31 on a 2-core machine that others were building on): measure on a
-# quiet machine, with 60 pairs or more where the ratio comes near its target.
+# Start-up benchmark of two Windows programs under Wine; bash bench/startup/run_wine.sh -h says
+# how.
 set -euo pipefail
+
+usage() {
+    cat >&2 <<'EOF'
+Start-up benchmark of two Windows programs under Wine: the time from process start to the first
+window being mapped (Velmora's splash window), and the peak working set, that is the peak
+resident memory (VmHWM) of the program's Wine process SETTLE_MS after the map. Runs alternate in
+interleaved pairs so that drift on the machine hits both programs alike.
+
+  bash bench/startup/run_wine.sh [-n PAIRS] [-w WARMUPS] [-s SETTLE_MS] [-g GAP_S]
+                                 [-m MAPWATCH] [-o SAMPLES_CSV] [-b B_ARGUMENT] A.exe B.exe
+
+A is the program under test and B the baseline, for example build/windows/bin/Velmora.exe and
+build/windows/bin/bare_window.exe (B_ARGUMENT, such as --label, is passed to B); the ratio is A
+over B. Measure stripped programs, as they ship (the package's Velmora.exe): Wine reads a
+program's debug sections into memory with the rest of it. The programs run in the project's Wine
+prefix (tools/wine-env.sh) on a private Xvfb display with openbox, with a persistent wineserver,
+so only the programs' own start-up is timed; GAP_S (default 0.5) seconds pass between runs.
+MAPWATCH is the build machine's mapwatch (default build/default/bin/mapwatch, built by
+cmake --build --preset default --target mapwatch).
+A start under Wine varies far more than a native one (a bare window against itself has come out
+anywhere from 0.85 to 1.31 on a 2-core machine that others were building on): measure on a
+quiet machine, with 60 pairs or more where the ratio comes near its target.
+EOF
+    exit 2
+}
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 pairs=30
@@ -28,7 +36,6 @@ gap=0.5
 mapwatch=$root/build/default/bin/mapwatch
 samples=$root/build/windows/startup-wine-samples.csv
 b_argument=""
-usage() { sed -n '2,21p' "$0" >&2; exit 2; }
 while getopts "n:w:s:g:m:o:b:h" opt; do
     case $opt in
         n) pairs=$OPTARG ;;

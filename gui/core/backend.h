@@ -23,6 +23,16 @@
 //       toolkit keeps per window (on Qt: a palette given to a widget makes the style cache its
 //       pixmaps under a new identity for good, so backgrounds are painted and palettes set only
 //       when they change something).
+//   [ ] A window's title reaches the window system as the table gives it, an empty one empty
+//       (Qt on X names the X window of a window without a title after the application).
+//   [ ] Keys with Alt: Alt with a menu's letter opens that menu, and the window system's own
+//       commands (Alt+F4, Alt+Space) stay its own; every other key with Alt reaches KeyDown or
+//       WindowKeyDown like any key (a text control refuses it there) and never the native control
+//       first.
+//   [ ] Text that reaches a text field or area other than by its keys (the clipboard in any way,
+//       a drop, the middle button) goes through the paste rule (InsertText, PasteClipboard), and
+//       so does a field's input-method commit, whole: never a character at a time through the
+//       key handler.
 //   [ ] NativeControl for the five kinds: TextField (one line, its own editing and undo),
 //       Label (draws its text in its colour also when stored disabled, never takes presses),
 //       Canvas (draws its backdrop, see below), Separator, TextArea (multi-line, wrapping unless
@@ -137,6 +147,10 @@ struct EditState {
     bool hasSelection = false;
     std::size_t length = 0;
     std::size_t selectionLength = 0;
+    // A text area's: the characters (line breaks aside) of the line the selection (or the caret)
+    // begins in that stand before it, and of the line it ends in that follow it.
+    std::size_t lineBefore = 0;
+    std::size_t lineAfter = 0;
 };
 
 class NativeControl {
@@ -255,7 +269,9 @@ std::optional<Chord> ParseCommandKey(std::string_view text);
 // window goes to its entry; in a text field the standard edit keys (Shift+Insert, Ctrl+Insert,
 // Shift+Delete) act as Paste, Copy and Cut; otherwise the control's key handler. A character that
 // a text field's handler lets through is inserted here, or refused with the beep when the field
-// is full. True when the key was taken (or inserted) and must not reach the native control.
+// is full; Alt (without Ctrl) with a key that makes text is never typed: a text field or area
+// refuses it with the beep. True when the key was taken (or inserted) and must not reach the
+// native control.
 bool KeyDown(ControlState& control, const KeyEvent& key);
 // A key that no control took: F10 and the menu shortcuts as above, otherwise the window's handler.
 bool WindowKeyDown(WindowState& window, const KeyEvent& key);
@@ -279,8 +295,11 @@ bool EntryEnabled(WindowState& window, const MenuItem& entry);
 void ChooseEntry(WindowState& window, const MenuItem& entry);
 // The paste rule, for text that reaches a text field other than by typed keys (the clipboard, a
 // drop, an input method): trimmed of blanks, no control character, within the field's maximum
-// length with replacedLength characters replaced, each character passing the key handler. Gives
-// the text to insert, or nothing after the beep (or the handler's own signal).
+// length with replacedLength characters replaced, each character passing the key handler. For a
+// text area: the text as it is (line breaks as CR LF), within the area's maximum length, and no
+// line of the area longer than 2,048 characters afterwards (EditState's lineBefore and
+// lineAfter), so that no paste stops the program while a native area wraps a huge line. Gives the
+// text to insert, or nothing after the beep (or the handler's own signal).
 std::optional<std::string> CheckInsertion(ControlState& field, std::string_view text,
                                           std::size_t replacedLength);
 // The same rule asked without consequence, as a drag passes over a field: whether the text would

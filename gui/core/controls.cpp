@@ -68,7 +68,7 @@ void Control::ApplyProperties(const ControlProps& props) {
     c.readOnly = props.readOnly;
     c.width = props.width;
     c.height = props.height;
-    if (c.kind == ControlKind::TextField) {
+    if (c.IsText()) {
         c.maxLength = props.maximumCharactersAllowed > 0
                           ? std::min(props.maximumCharactersAllowed, core::kNoLengthLimit)
                           : core::kNoLengthLimit;

@@ -118,6 +118,14 @@ void RunEdit(ControlState& field, StandardCommand command) {
     });
 }
 
+// Alt (without Ctrl: AltGr, which some platforms report as Ctrl+Alt, types characters) with a
+// key that makes text: a command key. The menus take their letters before any control sees them;
+// what reaches a text control is refused rather than typed, as on Windows, where Alt with a key
+// goes to the menus and beeps where no menu has that letter.
+bool IsAltCommand(const KeyEvent& key) {
+    return key.alt && !key.ctrl && key.code == KeyEvent::Code::Character;
+}
+
 // A character key that would type text: not Ctrl or a system key with a letter (AltGr, which
 // some platforms report as Ctrl+Alt, types characters).
 bool TypesText(const KeyEvent& key) {
@@ -228,8 +236,7 @@ void ChooseEntry(WindowState& window, const MenuItem& entry) {
         if (!IsEdit(command)) return;
         ControlState* target = EditTarget(window);
         if (target == nullptr || !CanRun(command, target->native->Editing())) return;
-        // A field pastes through the paste rule; a text area takes any text.
-        if (command == StandardCommand::Paste && target->kind == ControlKind::TextField) {
+        if (command == StandardCommand::Paste) {
             PasteClipboard(*target);
         } else {
             target->native->Edit(command);
@@ -237,10 +244,61 @@ void ChooseEntry(WindowState& window, const MenuItem& entry) {
     });
 }
 
+namespace {
+
+// The longest line that text from outside may make in a text area. Windows' multi-line edit box
+// wraps a line in time that grows with the square of its length where it has nowhere to break it
+// (2,000 digits take half a second under Wine, 4,000 two and a half, 20,000 most of a minute), and
+// a paste must never stop the program for that long. The help text's longest line is 864
+// characters.
+constexpr std::size_t kMaxAreaLine = 2048;
+
+// A text area's side of the paste rule: the text goes in as it is, its line breaks as CR LF,
+// whole or not at all: the area keeps to its maximum length, and no line of it grows past
+// kMaxAreaLine (the first line of the text joins what stands before it on its line, the last what
+// follows it).
+std::optional<std::string> CheckAreaInsertion(ControlState& area, std::string_view text,
+                                              std::size_t replacedLength,
+                                              const EditState& editing) {
+    const std::size_t kept = editing.length - std::min(replacedLength, editing.length);
+    const std::size_t room = static_cast<std::size_t>(area.maxLength) -
+                             std::min(kept, static_cast<std::size_t>(area.maxLength));
+    // By the bytes first (a character takes at most four, a line break two in CR LF), so that a
+    // huge clipboard is refused before anything else looks at it.
+    if (text.size() > 4 * room) {
+        Beep();
+        return std::nullopt;
+    }
+    const std::string lines = LfToCrLf(CrLfToLf(text));
+    const std::u32string characters = Utf32(lines);
+    if (characters.empty()) return std::nullopt;
+    bool fits = characters.size() <= room;
+    std::size_t line = editing.lineBefore;
+    for (const char32_t c : characters) {
+        if (c == U'\r') continue;
+        if (c == U'\n') {
+            fits = fits && line <= kMaxAreaLine;
+            line = 0;
+        } else {
+            ++line;
+        }
+    }
+    if (!fits || line + editing.lineAfter > kMaxAreaLine) {
+        Beep();
+        return std::nullopt;
+    }
+    return lines;
+}
+
+}  // namespace
+
 std::optional<std::string> CheckInsertion(ControlState& field, std::string_view text,
                                           std::size_t replacedLength) {
     const EditState editing = field.native->Editing();
     if (!editing.editable) return std::nullopt;
+    if (field.kind == ControlKind::TextArea) {
+        return CheckAreaInsertion(field, text, replacedLength, editing);
+    }
     const std::size_t kept = editing.length - std::min(replacedLength, editing.length);
     const std::size_t room = static_cast<std::size_t>(field.maxLength) -
                              std::min(kept, static_cast<std::size_t>(field.maxLength));
@@ -332,6 +390,10 @@ bool KeyDown(ControlState& control, const KeyEvent& pressed) {
         }
     }
     if (RunHandler(control.keyDown, key)) return true;
+    if (control.IsText() && IsAltCommand(key)) {
+        Beep();
+        return true;
+    }
     if (!field || !TypesText(key)) return false;
     // The field's own limit, with the beep that every other refused key gives.
     const EditState editing = control.native->Editing();

@@ -18,7 +18,8 @@
 
 namespace gui::core {
 
-// A text field's length when its table sets none, as the native fields have it.
+// A text field's or area's length when its table sets none, as the native ones have it (an
+// area's only bounds what the paste rule lets in).
 inline constexpr int kNoLengthLimit = 32767;
 
 struct ControlState {

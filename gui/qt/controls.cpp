@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -213,6 +214,12 @@ core::EditState QtControl::Editing() const {
         editing.hasSelection = area->textCursor().hasSelection();
         editing.length = static_cast<std::size_t>(area->document()->characterCount() - 1);
         editing.selectionLength = Characters(area->textCursor().selectedText());
+        // The lines are the document's blocks.
+        const QTextCursor cursor = area->textCursor();
+        const QTextBlock first = area->document()->findBlock(cursor.selectionStart());
+        const QTextBlock last = area->document()->findBlock(cursor.selectionEnd());
+        editing.lineBefore = CodePoints(first.text(), cursor.selectionStart() - first.position());
+        editing.lineAfter = Characters(last.text().mid(cursor.selectionEnd() - last.position()));
     }
     return editing;
 }

@@ -143,6 +143,11 @@ class QtTimer final : public core::NativeTimer {
     QTimer timer_;
 };
 
+// A window whose title is empty: Qt names its X window after the application all the same
+// (_NET_WM_NAME), and the window manager shows that name in the title bar. This gives the window
+// manager the empty title, once the native window exists; nothing off X.
+void KeepTitleEmpty(QWidget& top);
+
 QtControl& NativeOf(const Control& control);
 QtWindow& NativeOf(const Window& window);
 

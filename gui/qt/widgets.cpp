@@ -223,6 +223,17 @@ bool AreaWidget::event(QEvent* event) {
     return QPlainTextEdit::event(event);
 }
 
+bool AreaWidget::canInsertFromMimeData(const QMimeData* source) const {
+    // A drag over the area: refused at once where the text would not go in.
+    return source != nullptr && source->hasText() && !isReadOnly() &&
+           core::WouldInsert(control_, ToStd(source->text()),
+                             static_cast<std::size_t>(textCursor().selectedText().toUcs4().size()));
+}
+
+void AreaWidget::insertFromMimeData(const QMimeData* source) {
+    if (source != nullptr && source->hasText()) core::InsertText(control_, ToStd(source->text()));
+}
+
 CanvasWidget::CanvasWidget(core::ControlState& control, QWidget* parent)
     : QWidget(parent), control_(control) {
     setFocusPolicy(Qt::NoFocus);

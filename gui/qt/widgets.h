@@ -82,6 +82,9 @@ class AreaWidget : public QPlainTextEdit {
 
   protected:
     bool event(QEvent* event) override;
+    // Every paste (the keys, the menu, the middle button) and drop: through the paste rule.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
   private:
     core::ControlState& control_;

@@ -71,6 +71,7 @@ void QtWindow::ApplyProperties(const WindowProps& props) {
     if (props.hasMaximizeButton && props.resizeable) flags |= Qt::WindowMaximizeButtonHint;
     top->setWindowFlags(flags);
     top->setWindowTitle(ToQString(props.title));
+    KeepTitleEmpty(*top);
     top->setAccessibleName(ToQString(props.accessibleName));
 
     const QSize size(props.width, props.height);
@@ -182,6 +183,7 @@ void QtWindow::Show() {
     } else {
         top->show();
     }
+    KeepTitleEmpty(*top);
     top->raise();
     top->activateWindow();
 }

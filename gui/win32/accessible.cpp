@@ -8,7 +8,7 @@
 #include <oleacc.h>
 
 #include "gui/core/text.h"
-#include "gui/win32/win32_backend.h"
+#include "gui/win32/controls.h"
 
 namespace gui::win32 {
 

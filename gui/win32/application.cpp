@@ -3,11 +3,12 @@
 #include <commctrl.h>
 #include <wincodec.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 
-#include "gui/win32/win32_backend.h"
+#include "gui/win32/controls.h"
 
 namespace gui {
 
@@ -64,6 +65,15 @@ std::string Narrow(std::wstring_view text) {
     return narrow;
 }
 
+std::wstring WindowText(HWND hwnd) {
+    if (hwnd == nullptr) return {};
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(got, 0)));
+    return text;
+}
+
 COLORREF ToColorRef(Color color) {
     return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
@@ -83,14 +93,8 @@ Win32App& App() {
 
 Win32App::Win32App(bool supportsHiDPI) : instance_(GetModuleHandleW(nullptr)) {
     if (Current() != nullptr) throw std::logic_error("gui: an Application exists already");
-    if (supportsHiDPI) {
-        // Layouts are in 96-dpi pixels and scale with each window's monitor. Windows before
-        // 10 1703 (and Wine) know only the first per-monitor mode; where the manifest has set the
-        // mode already, both calls fail and the manifest's stands.
-        if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
-            SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
-        }
-    }
+    // Layouts are in 96-dpi pixels and scale with each window's monitor.
+    if (supportsHiDPI) BecomeDpiAware();
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -111,7 +115,7 @@ Win32App::Win32App(bool supportsHiDPI) : instance_(GetModuleHandleW(nullptr)) {
     WNDCLASSEXW canvas{};
     canvas.cbSize = sizeof canvas;
     canvas.style = CS_HREDRAW | CS_VREDRAW;
-    canvas.lpfnWndProc = Win32Control::CanvasProc;
+    canvas.lpfnWndProc = CanvasControl::WindowProc;
     canvas.hInstance = instance_;
     canvas.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     canvas.lpszClassName = kCanvasClass;
@@ -312,15 +316,7 @@ bool Win32App::TakeFirstShow() {
 }
 
 HFONT Win32App::FontFor(const Font& font, UINT dpi) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    LOGFONTW logical{};
-    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
-        logical = metrics.lfMessageFont;
-    } else {
-        logical.lfCharSet = DEFAULT_CHARSET;
-        logical.lfQuality = DEFAULT_QUALITY;
-    }
+    LOGFONTW logical = MessageFont(dpi);
     // "System" is the desktop's message font, the one its dialogs and message boxes use.
     if (!font.name.empty() && font.name != "System") {
         const std::wstring face = Wide(font.name);

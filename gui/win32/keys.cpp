@@ -1,4 +1,4 @@
-// Windows' keys in the layer's terms.
+// Windows' keys and mouse buttons in the layer's terms.
 
 #include "gui/win32/win32_backend.h"
 
@@ -100,16 +100,35 @@ core::KeyEvent TranslateKey(WPARAM virtualKey, LPARAM, std::wstring_view charact
     return key;
 }
 
+MouseButton ButtonOf(UINT message) {
+    switch (message) {
+        case WM_RBUTTONDOWN:
+            return MouseButton::Secondary;
+        case WM_MBUTTONDOWN:
+            return MouseButton::Middle;
+        default:
+            return MouseButton::Primary;
+    }
+}
+
 bool IsMenuBarKey(WPARAM virtualKey) {
     return virtualKey == VK_F10 && !Held(VK_SHIFT) && !Held(VK_CONTROL) && !Held(VK_MENU);
 }
 
-std::wstring TakeCharacters(HWND hwnd, bool& dead) {
+bool IsWindowCommandKey(WPARAM virtualKey) {
+    return (virtualKey == VK_F4 || virtualKey == VK_SPACE) && Held(VK_MENU);
+}
+
+std::wstring TakeCharacters(HWND hwnd, UINT keyMessage, bool& dead) {
+    // A system key (with Alt) makes WM_SYSCHAR, which would otherwise go on to the menus.
+    const bool system = keyMessage == WM_SYSKEYDOWN;
+    const UINT first = system ? WM_SYSCHAR : WM_CHAR;
+    const UINT deadChar = system ? WM_SYSDEADCHAR : WM_DEADCHAR;
     std::wstring characters;
     MSG message;
-    while (PeekMessageW(&message, hwnd, WM_CHAR, WM_DEADCHAR, PM_REMOVE)) {
+    while (PeekMessageW(&message, hwnd, first, deadChar, PM_REMOVE)) {
         characters += static_cast<wchar_t>(message.wParam);
-        if (message.message == WM_DEADCHAR) {
+        if (message.message == deadChar) {
             dead = true;
             break;
         }

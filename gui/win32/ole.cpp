@@ -1,12 +1,13 @@
 // COM and OLE, loaded from ole32 when first needed, and the drop target of a text field: text
 // dragged from another program goes in through the paste rule, and the drag's source is told
-// what was done.
+// what was done. Beside it, text as another program's drag offers it.
 
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
 
-#include "gui/win32/win32_backend.h"
+#include "gui/win32/controls.h"
 
 namespace gui::win32 {
 
@@ -40,16 +41,18 @@ DWORD Chosen(DWORD keys, DWORD allowed) {
     return DROPEFFECT_NONE;
 }
 
-class FieldDropTarget final : public IDropTarget {
+// A COM object of one interface, counted: it deletes itself with its last reference.
+template <class Interface>
+class Counted : public Interface {
   public:
-    explicit FieldDropTarget(HWND hwnd) : hwnd_(hwnd) {}
-    FieldDropTarget(const FieldDropTarget&) = delete;
-    FieldDropTarget& operator=(const FieldDropTarget&) = delete;
+    Counted() = default;
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(IDropTarget)) {
-            *object = static_cast<IDropTarget*>(this);
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(Interface)) {
+            *object = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
         }
@@ -62,6 +65,17 @@ class FieldDropTarget final : public IDropTarget {
         if (left == 0) delete this;
         return static_cast<ULONG>(left);
     }
+
+  protected:
+    virtual ~Counted() = default;
+
+  private:
+    long references_ = 1;
+};
+
+class FieldDropTarget final : public Counted<IDropTarget> {
+  public:
+    explicit FieldDropTarget(HWND hwnd) : hwnd_(hwnd) {}
 
     // The text is checked, with the beep, as the drag enters the field; the source hears at once
     // whether the field would take it.
@@ -110,8 +124,6 @@ class FieldDropTarget final : public IDropTarget {
     }
 
   private:
-    ~FieldDropTarget() = default;
-
     Win32Control* Field() const {
         Win32Control* field = Win32Control::Of(hwnd_);
         return field != nullptr && !field->Window().Dying() ? field : nullptr;
@@ -129,10 +141,55 @@ class FieldDropTarget final : public IDropTarget {
     HWND hwnd_;
     std::optional<std::string> text_;
     bool welcome_ = false;
-    long references_ = 1;
+};
+
+// Unicode text as another program offers it.
+class TextData final : public Counted<IDataObject> {
+  public:
+    explicit TextData(std::string_view text) : text_(Wide(text)) {}
+
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+        const std::size_t bytes = (text_.size() + 1) * sizeof(wchar_t);
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        if (memory == nullptr) return E_OUTOFMEMORY;
+        std::memcpy(GlobalLock(memory), text_.c_str(), bytes);
+        GlobalUnlock(memory);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = memory;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+        return format != nullptr && format->cfFormat == CF_UNICODETEXT &&
+                       (format->tymed & TYMED_HGLOBAL) != 0
+                   ? S_OK
+                   : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        if (out != nullptr) out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+
+  private:
+    std::wstring text_;
 };
 
 }  // namespace
+
+IDataObject* NewTextData(std::string_view text) {
+    return new TextData(text);
+}
 
 bool Win32App::StartCom() {
     if (comStarted_) return true;
@@ -185,8 +242,8 @@ void Win32App::ReleaseMedium(STGMEDIUM* medium) {
     if (releaseStgMedium_ != nullptr) releaseStgMedium_(medium);
 }
 
-void Win32Control::RegisterDropTarget() {
-    if (state_.kind != ControlKind::TextField || hwnd_ == nullptr) return;
+void EditControl::RegisterDropTarget() {
+    if (hwnd_ == nullptr) return;
     if (dropTarget_ == nullptr) dropTarget_ = new FieldDropTarget(hwnd_);
     App().RegisterDrop(hwnd_, dropTarget_);
 }

@@ -30,6 +30,8 @@ class Win32Control;
 // ANSI code page.
 std::wstring Wide(std::string_view text);
 std::string Narrow(std::wstring_view text);
+// A window's text, as GetWindowTextW gives it; empty for nullptr.
+std::wstring WindowText(HWND hwnd);
 
 // 0x00RRGGBB, as the property tables store colours, to Windows' 0x00BBGGRR.
 COLORREF ToColorRef(Color color);
@@ -38,19 +40,37 @@ COLORREF ToColorRef(Color color);
 int Scale(int logical, UINT dpi);
 int Unscale(int device, UINT dpi);
 
+// The dpi functions of Windows 10, 1607 and 1703, where the system has them (looked up at run time,
+// never imported); Windows 8.1's per-monitor dpi otherwise, and Windows 7's one system dpi.
+// The process's awareness, as far as the manifest has not set it already.
+void BecomeDpiAware();
+// The dpi a window is shown at.
+UINT DpiOf(HWND hwnd);
+// AdjustWindowRectEx at that dpi.
+void AdjustFrame(RECT& rect, DWORD style, bool menu, DWORD exStyle, UINT dpi);
+// The desktop's message font at that dpi.
+LOGFONTW MessageFont(UINT dpi);
+// For tests: the functions of an older Windows only, as if the newer ones were missing.
+enum class DpiLevel { Windows10, Windows8_1, Windows7 };
+void LimitDpiFunctions(DpiLevel level);
+
 // The key that a WM_KEYDOWN (or WM_SYSKEYDOWN) names, with the modifiers held now and the
 // characters that TranslateMessage made of it.
 core::KeyEvent TranslateKey(WPARAM virtualKey, LPARAM flags, std::wstring_view characters);
 // A character that arrived without a key of its own (an input method, another program).
 core::KeyEvent CharacterKey(std::wstring_view characters);
-// The characters that TranslateMessage made of the key now being handled, taken out of the
-// queue so that the key reaches the layer once, whole. dead is set for a dead key (an accent that
-// waits for its letter), whose WM_DEADCHAR is returned.
-std::wstring TakeCharacters(HWND hwnd, bool& dead);
+// The characters that TranslateMessage made of the key now being handled (keyMessage, a
+// WM_KEYDOWN or a WM_SYSKEYDOWN), taken out of the queue so that the key reaches the layer once,
+// whole. dead is set for a dead key (an accent that waits for its letter), whose WM_DEADCHAR is
+// returned.
+std::wstring TakeCharacters(HWND hwnd, UINT keyMessage, bool& dead);
 // The button of a WM_xBUTTONDOWN.
 MouseButton ButtonOf(UINT message);
 // F10 alone, which Windows sends as a system key: the layer's key that opens the menu bar.
 bool IsMenuBarKey(WPARAM virtualKey);
+// The window's own commands with Alt, which stay Windows': Alt+F4 closes the window and
+// Alt+Space opens its window menu, as a window manager's keys do.
+bool IsWindowCommandKey(WPARAM virtualKey);
 
 // Pixels as the canvases keep and draw them: premultiplied 32-bit BGRA rows, top-down.
 struct Image {
@@ -150,81 +170,6 @@ class Win32App final : public core::NativeApp {
 
 Win32App& App();
 
-class Win32Control final : public core::NativeControl {
-  public:
-    Win32Control(Win32Window& window, core::ControlState& state);
-    ~Win32Control() override;
-
-    void ApplyProperties(const ControlProps& props, core::NativeControl* parent) override;
-    void SetVisible(bool visible) override;
-    bool Visible() const override { return visible_; }
-    void SetFocus() override;
-    bool HasFocus() const override;
-    std::string Text() const override;
-    void SetText(std::string_view text) override;
-    void BackdropChanged() override;
-    core::EditState Editing() const override;
-    void Edit(StandardCommand command) override;
-    void ReplaceSelection(std::string_view text) override;
-    void Select(std::size_t start, std::size_t length) override;
-
-    HWND Hwnd() const { return hwnd_; }
-    Win32Window& Window() const { return window_; }
-    // A canvas's backdrop as decoded for drawing (0 x 0 without one or before it is drawn).
-    Size DecodedSize() const;
-    IDropTarget* DropTarget() const { return dropTarget_; }
-    core::ControlState& State() const { return state_; }
-    const std::string& AccessibleName() const { return accessibleName_; }
-    // Whether Tab may move the focus here: a visible, enabled text field or area.
-    bool CanTakeFocus() const;
-    // Places the control, and gives it its font, at the window's dpi.
-    void Layout();
-    // WM_CTLCOLOR* for this control, sent to its parent.
-    LRESULT Colors(HDC dc);
-    // The layer's control behind a HWND of ours, or nullptr.
-    static Win32Control* Of(HWND hwnd);
-
-  private:
-    static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR self);
-    static LRESULT CALLBACK CanvasProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    friend class Win32App;
-
-    void Create();
-    LRESULT EditMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT KeyPressed(UINT message, WPARAM virtualKey, LPARAM flags);
-    LRESULT CharacterArrived(WPARAM unit, LPARAM flags);
-    LRESULT CanvasMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void PaintCanvas(HDC dc);
-    void Decode();
-    void RegisterDropTarget();
-    void Pressed(int x, int y, MouseButton button);
-    HBRUSH BackgroundBrush() const;
-    bool Transparent() const;
-    // The parent's own repaint beneath a control that draws no background.
-    void RedrawBeneath();
-
-    Win32Window& window_;
-    core::ControlState& state_;
-    HWND hwnd_ = nullptr;
-    Win32Control* parent_ = nullptr;  // the initial parent, or nullptr for the window
-    ControlProps props_{};
-    std::string accessibleName_;
-    std::string fontName_;
-    bool visible_ = true;
-    bool applied_ = false;
-    wchar_t highSurrogate_ = 0;
-    // The backdrop resampled to the canvas's device size, and what it was made from.
-    // The backdrop decoded at the size it is shown at (DecodeSize), the one image a canvas keeps,
-    // and what it was decoded from.
-    HBITMAP decoded_ = nullptr;
-    void* decodedBits_ = nullptr;
-    const core::PictureData* decodedFrom_ = nullptr;
-    Size decodedSize_{};
-    // A text field's OLE drop target, registered once OLE runs.
-    IDropTarget* dropTarget_ = nullptr;
-};
-
 class Win32Window final : public core::NativeWindow {
   public:
     Win32Window(Win32App& app, core::WindowState& state);
@@ -264,6 +209,10 @@ class Win32Window final : public core::NativeWindow {
     HMENU MenuOf(UINT id, int* position) const;
     // The content area's top below the menu bar, in logical pixels.
     int MenuBarHeight() const;
+    // Whether a system key (WM_SYSKEYDOWN: F10, or a key with Alt) in this window is the layer's:
+    // all are but Alt with a letter that opens one of its menus, and Alt+F4 and Alt+Space, the
+    // window's own commands.
+    bool TakesSystemKey(WPARAM virtualKey) const;
 
     // The window's dpi changed (another monitor, another scale): fonts, controls and size anew.
     void DpiChanged(UINT dpi, const RECT* suggested);
@@ -324,6 +273,10 @@ class Win32Timer final : public core::NativeTimer {
 
 Win32Control& NativeOf(const Control& control);
 Win32Window& NativeOf(const Window& window);
+
+// Text as another program offers it in a drag (CF_UNICODETEXT in global memory): a new object
+// with one reference, which the caller releases.
+IDataObject* NewTextData(std::string_view text);
 
 // An accessible object for a window of ours, as WM_GETOBJECT answers it: the standard one of its
 // kind, with the layer's accessible name (and, for a picture-button, its role and press). oleacc

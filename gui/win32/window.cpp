@@ -1,3 +1,6 @@
+// A top-level window: its frame and size from the property table at its dpi, its placement, and
+// its messages turned into the layer's calls.
+
 #include <windows.h>
 
 #include <windowsx.h>
@@ -5,27 +8,16 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "gui/win32/win32_backend.h"
+#include "gui/win32/controls.h"
 
 namespace gui::win32 {
-
-namespace {
-
-// Menu entries are numbered from here in the order they were built, and their shortcuts in the
-// accelerator table from kFirstAccelerator: Windows readies the menu of an accelerator that names
-// a menu entry's id, and the layer asks whether entries are enabled only as a menu opens.
-constexpr UINT kFirstCommand = 100;
-constexpr UINT kFirstAccelerator = 20000;
-
-}  // namespace
 
 Win32Window::Win32Window(Win32App& app, core::WindowState& state) : app_(app), state_(state) {
     // Hidden until the layer shows it; sized and styled by its property table.
     CreateWindowExW(ExStyle(), MAKEINTATOM(app_.WindowClass()), L"", Style(), CW_USEDEFAULT,
                     CW_USEDEFAULT, 100, 100, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (hwnd_ == nullptr) throw std::runtime_error("gui: cannot create a window");
-    dpi_ = GetDpiForWindow(hwnd_);
-    if (dpi_ == 0) dpi_ = 96;
+    dpi_ = DpiOf(hwnd_);
 }
 
 Win32Window::~Win32Window() {
@@ -83,7 +75,7 @@ void Win32Window::ApplyProperties(const WindowProps& props) {
 SIZE Win32Window::FrameSize(UINT dpi) const {
     RECT frame{0, 0, Scale(props_.width, dpi), Scale(props_.height, dpi)};
     const bool menu = props_.menuBarVisible && menu_ != nullptr;
-    AdjustWindowRectExForDpi(&frame, Style(), menu, ExStyle(), dpi);
+    AdjustFrame(frame, Style(), menu, ExStyle(), dpi);
     return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
@@ -103,119 +95,6 @@ void Win32Window::Resize() {
                      frame.cy + wantHeight - client.bottom,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-}
-
-void Win32Window::SetMenuBar(const MenuBar& menuBar) {
-    HMENU bar = CreateMenu();
-    std::vector<const MenuItem*> entries;
-    std::vector<ACCEL> keys;
-    const auto add = [&](auto& self, HMENU parent, const MenuItem& entry, bool topLevel) -> void {
-        if (!entry.Visible()) return;
-        if (entry.IsSeparator()) {
-            AppendMenuW(parent, MF_SEPARATOR, 0, nullptr);
-            return;
-        }
-        std::wstring text = Wide(entry.Text());
-        // The bar's own children are menus; below them an entry with children is a submenu.
-        if (topLevel || entry.Count() > 0) {
-            HMENU popup = CreatePopupMenu();
-            for (std::size_t i = 0; i < entry.Count(); ++i) self(self, popup, entry.Item(i), false);
-            AppendMenuW(parent, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), text.c_str());
-            return;
-        }
-        const UINT id = kFirstCommand + static_cast<UINT>(entries.size());
-        entries.push_back(&entry);
-        if (!entry.CommandKey().empty()) {
-            text += L'\t' + Wide(entry.CommandKey());
-            if (const std::optional<core::Chord> chord =
-                    core::ParseCommandKey(entry.CommandKey())) {
-                BYTE flags = FVIRTKEY;
-                if (chord->ctrl) flags |= FCONTROL;
-                if (chord->shift) flags |= FSHIFT;
-                if (chord->alt) flags |= FALT;
-                keys.push_back({flags, static_cast<WORD>(chord->key),
-                                static_cast<WORD>(id - kFirstCommand + kFirstAccelerator)});
-            }
-        }
-        AppendMenuW(parent, MF_STRING, id, text.c_str());
-    };
-    for (std::size_t i = 0; i < menuBar.Count(); ++i) add(add, bar, menuBar.Item(i), true);
-
-    if (menu_ != nullptr) {
-        SetMenu(hwnd_, nullptr);
-        DestroyMenu(menu_);
-    }
-    if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
-    menu_ = bar;
-    entries_ = std::move(entries);
-    accelerators_ = keys.empty()
-                        ? nullptr
-                        : CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
-    if (props_.menuBarVisible) SetMenu(hwnd_, menu_);
-    Resize();
-}
-
-const MenuItem* Win32Window::EntryOf(UINT id) const {
-    if (id < kFirstCommand || id - kFirstCommand >= entries_.size()) return nullptr;
-    return entries_[id - kFirstCommand];
-}
-
-const MenuItem* Win32Window::AcceleratedEntry(UINT id) const {
-    if (id < kFirstAccelerator) return nullptr;
-    return EntryOf(id - kFirstAccelerator + kFirstCommand);
-}
-
-bool Win32Window::OpenMenuBar() {
-    if (Dying() || GetMenu(hwnd_) == nullptr) return false;
-    // As F10 does, with the first menu open, so that the arrow keys move from menu to menu; the
-    // menu's own loop runs once this key has been handled.
-    PostMessageW(hwnd_, WM_SYSCOMMAND, SC_KEYMENU, 0);
-    const LPARAM down = static_cast<LPARAM>(1u | (MapVirtualKeyW(VK_DOWN, MAPVK_VK_TO_VSC) << 16));
-    PostMessageW(hwnd_, WM_KEYDOWN, VK_DOWN, down);
-    return true;
-}
-
-std::optional<UINT> Win32Window::IdOf(const MenuItem& entry) const {
-    const auto found = std::find(entries_.begin(), entries_.end(), &entry);
-    if (found == entries_.end()) return std::nullopt;
-    return kFirstCommand + static_cast<UINT>(found - entries_.begin());
-}
-
-HMENU Win32Window::MenuOf(UINT id, int* position) const {
-    const auto search = [&](auto& self, HMENU menu) -> HMENU {
-        const int count = GetMenuItemCount(menu);
-        for (int i = 0; i < count; ++i) {
-            if (HMENU sub = GetSubMenu(menu, i)) {
-                if (HMENU found = self(self, sub)) return found;
-            } else if (GetMenuItemID(menu, i) == id) {
-                if (position != nullptr) *position = i;
-                return menu;
-            }
-        }
-        return nullptr;
-    };
-    return menu_ != nullptr ? search(search, menu_) : nullptr;
-}
-
-void Win32Window::InitMenuPopup(HMENU menu) {
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i) {
-        const MenuItem* entry = EntryOf(GetMenuItemID(menu, i));
-        if (entry == nullptr) continue;
-        const bool enabled = core::EntryEnabled(state_, *entry);
-        EnableMenuItem(menu, static_cast<UINT>(i),
-                       MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
-    }
-}
-
-int Win32Window::MenuBarHeight() const {
-    if (GetMenu(hwnd_) == nullptr) return 0;
-    MENUBARINFO bar{};
-    bar.cbSize = sizeof bar;
-    if (!GetMenuBarInfo(hwnd_, OBJID_MENU, 0, &bar)) return 0;
-    POINT origin{0, 0};
-    ClientToScreen(hwnd_, &origin);
-    return Unscale(origin.y - bar.rcBar.top, dpi_);
 }
 
 void Win32Window::Place() {
@@ -271,84 +150,7 @@ void Win32Window::Conceal() {
 }
 
 std::unique_ptr<core::NativeControl> Win32Window::CreateControl(core::ControlState& control) {
-    return std::make_unique<Win32Control>(*this, control);
-}
-
-void Win32Window::SetTabOrder(const std::vector<core::NativeControl*>& chain) {
-    chain_.clear();
-    for (core::NativeControl* control : chain)
-        chain_.push_back(static_cast<Win32Control*>(control));
-}
-
-Control* Win32Window::FocusControl() const {
-    return focus_ != nullptr ? focus_->State().self : nullptr;
-}
-
-bool Win32Window::IsActive() const {
-    return hwnd_ != nullptr && GetActiveWindow() == hwnd_ && IsWindowVisible(hwnd_);
-}
-
-void Win32Window::ControlFocused(Win32Control* control) {
-    focus_ = control;
-}
-
-void Win32Window::FocusOn(Win32Control* control) {
-    focus_ = control;
-    // Only the active window moves the keyboard; another keeps the control for when it is
-    // activated (Windows would otherwise activate it, hidden or not).
-    if (control != nullptr && IsActive() && control->Visible() && control->Hwnd() != nullptr) {
-        ::SetFocus(control->Hwnd());
-    }
-}
-
-void Win32Window::ControlHidden(Win32Control* control) {
-    if (focus_ != control) return;
-    // As the user's Tab would, the focus goes on to the next control that can take it.
-    const auto at = std::find(chain_.begin(), chain_.end(), control);
-    if (at != chain_.end()) {
-        for (std::size_t step = 1; step < chain_.size(); ++step) {
-            const std::size_t index =
-                (static_cast<std::size_t>(at - chain_.begin()) + step) % chain_.size();
-            if (chain_[index]->CanTakeFocus()) {
-                FocusOn(chain_[index]);
-                return;
-            }
-        }
-    }
-    focus_ = nullptr;
-    if (IsActive()) ::SetFocus(hwnd_);
-}
-
-void Win32Window::MoveFocus(Win32Control* from, bool forward) {
-    if (chain_.empty()) return;
-    const auto at = std::find(chain_.begin(), chain_.end(), from);
-    const std::size_t size = chain_.size();
-    std::size_t index = at != chain_.end() ? static_cast<std::size_t>(at - chain_.begin())
-                                           : (forward ? size - 1 : 0);
-    for (std::size_t step = 0; step < size; ++step) {
-        index = forward ? (index + 1) % size : (index + size - 1) % size;
-        if (chain_[index] == from) return;
-        if (chain_[index]->CanTakeFocus()) {
-            FocusOn(chain_[index]);
-            return;
-        }
-    }
-}
-
-void Win32Window::Activated() {
-    if (focus_ != nullptr && focus_->CanTakeFocus()) {
-        ::SetFocus(focus_->Hwnd());
-        return;
-    }
-    // As on first showing a dialog: the first control that Tab reaches, or the window itself.
-    for (Win32Control* control : chain_) {
-        if (control->CanTakeFocus()) {
-            FocusOn(control);
-            return;
-        }
-    }
-    focus_ = nullptr;
-    ::SetFocus(hwnd_);
+    return Win32Control::Make(*this, control);
 }
 
 void Win32Window::BeginModal() {
@@ -379,7 +181,7 @@ HBRUSH Win32Window::BackgroundBrush() const {
 
 LRESULT Win32Window::KeyPressed(UINT message, WPARAM virtualKey, LPARAM flags) {
     bool dead = false;
-    const std::wstring characters = TakeCharacters(hwnd_, dead);
+    const std::wstring characters = TakeCharacters(hwnd_, message, dead);
     if (!dead && core::WindowKeyDown(state_, TranslateKey(virtualKey, flags, characters))) {
         return 0;
     }
@@ -426,8 +228,7 @@ LRESULT Win32Window::Message(UINT message, WPARAM wParam, LPARAM lParam) {
             auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
             const auto frame = [&](int width, int height) {
                 RECT r{0, 0, Scale(width, dpi_), Scale(height, dpi_)};
-                AdjustWindowRectExForDpi(&r, Style(), props_.menuBarVisible && menu_ != nullptr,
-                                         ExStyle(), dpi_);
+                AdjustFrame(r, Style(), props_.menuBarVisible && menu_ != nullptr, ExStyle(), dpi_);
                 return POINT{r.right - r.left, r.bottom - r.top};
             };
             info->ptMinTrackSize =
@@ -498,7 +299,7 @@ LRESULT Win32Window::Message(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KEYDOWN:
             return KeyPressed(message, wParam, lParam);
         case WM_SYSKEYDOWN:
-            if (IsMenuBarKey(wParam)) return KeyPressed(message, wParam, lParam);
+            if (TakesSystemKey(wParam)) return KeyPressed(message, wParam, lParam);
             break;
         case WM_CHAR: {
             const auto unit = static_cast<wchar_t>(wParam);

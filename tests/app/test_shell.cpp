@@ -48,11 +48,12 @@ TEST_F(ShellTest, StartsOnTheSplashWithNoMainWindow) {
 }
 
 TEST_F(ShellTest, GivesWayToAKeyAMouseOrItsTimer) {
-    for (const char* how : {"key", "mouse", "timer"}) {
+    for (const char* how : {"key", "Alt with a key", "mouse", "timer"}) {
         SCOPED_TRACE(how);
         MakeDefaultView();
         const std::string way = how;
         if (way == "key") driver::TypeText(AboutWnd(), " ");
+        if (way == "Alt with a key") driver::PressChord(AboutWnd(), "Alt+X");
         if (way == "mouse") driver::Click(AboutWnd(), 20, 20);
         if (way == "timer") driver::FireTimer(AboutWnd().Timer1());
         EXPECT_FALSE(AboutShown());

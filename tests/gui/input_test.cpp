@@ -284,6 +284,66 @@ TEST_F(InputTest, PasteRule) {
     }
 }
 
+// Text that enters an area other than by its keys goes in whole or not at all: line breaks as
+// CR LF, within the area's length, and no line longer than 2,048 characters, counting what stands
+// before and after it on its line.
+TEST_F(InputTest, AnAreaTakesAPasteWholeOrNotAtAll) {
+    const std::string line(2041, '7');
+    const std::string longLine(2049, '7');
+    std::string manyLines;
+    while (manyLines.size() < 40000) manyLines += "1234567\n";
+    const struct {
+        const char* where;  // the area, with or without its window's Edit menu
+        std::string before;
+        bool selectAll;
+        std::string clipboard;
+        std::string after;
+        int beeps;
+    } cases[] = {
+        {"Notes", "one", false, "\ntwo\nthree", "one\r\ntwo\r\nthree", 0},
+        {"Text", "", false, "a\r\nb\rc", "a\r\nb\r\nc", 0},
+        {"Notes", "", false, line, line, 0},
+        {"Text", "", false, longLine, "", 1},
+        {"Notes", "12345678", false, line, "12345678", 1},  // joins the line it lands in
+        {"Text", "12345678", false, "\n" + line + "\n", "12345678\r\n" + line + "\r\n", 0},
+        {"Notes", "12345678", true, line, line, 0},  // replaces the line
+        {"Text", "", false, manyLines, "", 1},
+    };
+    BoxWnd& box = gui::Instance<BoxWnd>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " '" + c.before.substr(0, 20) + "' + " +
+                     std::to_string(c.clipboard.size()) + " bytes");
+        gui::TextArea& area = std::string(c.where) == "Notes" ? w->Notes() : box.Text();
+        area.SetText(c.before);
+        area.SetFocus();
+        driver::PressKey(area, Key::End, Modifiers::Ctrl);
+        if (c.selectAll) driver::PressChord(area, "Ctrl+A");
+        const int before = driver::BeepCount();
+        driver::Paste(area, c.clipboard);
+        EXPECT_EQ(area.Text(), c.after);
+        EXPECT_EQ(driver::BeepCount() - before, c.beeps);
+    }
+}
+
+// Alt with a key is a command, never text: where no menu has its letter, a field or area refuses
+// it with the beep.
+TEST_F(InputTest, AltWithADigitTypesNothing) {
+    BoxWnd& box = gui::Instance<BoxWnd>();
+    for (gui::Control* control :
+         {static_cast<gui::Control*>(&w->AFld()), static_cast<gui::Control*>(&w->Notes()),
+          static_cast<gui::Control*>(&box.Text())}) {
+        SCOPED_TRACE(control->Name());
+        const int before = driver::BeepCount();
+        driver::PressChord(*control, "Alt+5");
+        EXPECT_EQ(driver::BeepCount() - before, 1);
+    }
+    EXPECT_EQ(w->AFld().Text(), "");
+    EXPECT_EQ(w->Notes().Text(), "line one\r\nline two");
+    EXPECT_EQ(box.Text().Text(), "text");
+    // The field's handler saw it, as any key.
+    EXPECT_EQ(Joined(TheLog().aKeys), "5|");
+}
+
 TEST_F(InputTest, StandardEditKeysActAsTheirCommands) {
     w->AFld().SetText("12.5");
     driver::PressChord(w->AFld(), "Ctrl+A");
@@ -354,6 +414,10 @@ TEST_F(InputTest, WindowHandlersGetWhatNoControlTook) {
     driver::PressKey(box, Key::Escape);
     driver::PressKey(box, Key::Control, Modifiers::Ctrl);
     EXPECT_EQ(Joined(TheLog().windowKeys), "x|\x1b|");
+    // Alt with a key, where no menu takes it, is a key like any other.
+    TheLog().windowKeys.clear();
+    driver::PressChord(box, "Alt+X");
+    EXPECT_EQ(Joined(TheLog().windowKeys), "x|");
 
     // Neither the picture (no handler) nor the notice takes a press.
     driver::Click(box.Picture(), 10, 10);

@@ -1,28 +1,34 @@
 #!/usr/bin/env bash
-# Checks the Windows installer under Wine, as a user or an administrator would meet it:
-#
-#   bash tests/windows/check_installer.sh [-n PRODUCT] [-e EXE_NAME] [-o SCREENSHOT]
-#                                         SETUP_EXE FOLDER
-#
-# FOLDER is the package folder that the installer was made from (build/windows/package/<name>):
-# it lists exactly the files that must be installed. The check
-# 1. installs silently (/S) into a Wine prefix of its own (build/windows/wine-prefix-install);
-# 2. finds every file of FOLDER and the uninstaller under Program Files\PRODUCT, and nothing else,
-#    the Start-menu shortcut to the program, and the uninstaller's entry in Apps & features with
-#    its values;
-# 3. starts the installed program from another working folder and waits for its first window to
-#    be shown (on a private X display: tools/wine-env.sh -x), saves a screenshot (SCREENSHOT,
-#    default build/windows/installer-check.png), closes the window and expects exit status 0;
-# 4. uninstalls silently through the entry's QuietUninstallString and finds the program's folder,
-#    the shortcut and the entry gone, and the Wine drive as it was before the install (but for
-#    the user's Temp folder, where the uninstaller runs a copy of itself from).
+# Checks the Windows installer under Wine; bash tests/windows/check_installer.sh -h says how.
 set -euo pipefail
+
+usage() {
+    cat >&2 <<'EOF'
+Checks the Windows installer under Wine, as a user or an administrator would meet it:
+
+  bash tests/windows/check_installer.sh [-n PRODUCT] [-e EXE_NAME] [-o SCREENSHOT]
+                                        SETUP_EXE FOLDER
+
+FOLDER is the package folder that the installer was made from (build/windows/package/<name>):
+it lists exactly the files that must be installed. The check
+1. installs silently (/S) into a Wine prefix of its own (build/windows/wine-prefix-install);
+2. finds every file of FOLDER and the uninstaller under Program Files\PRODUCT, and nothing else,
+   the Start-menu shortcut to the program, and the uninstaller's entry in Apps & features with
+   its values;
+3. starts the installed program from another working folder and waits for its first window to
+   be shown (on a private X display: tools/wine-env.sh -x), saves a screenshot (SCREENSHOT,
+   default build/windows/installer-check.png), closes the window and expects exit status 0;
+4. uninstalls silently through the entry's QuietUninstallString and finds the program's folder,
+   the shortcut and the entry gone, and the Wine drive as it was before the install (but for
+   the user's Temp folder, where the uninstaller runs a copy of itself from).
+EOF
+    exit 2
+}
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 product=Velmora
 exe_name=Velmora.exe
 screenshot=$root/build/windows/installer-check.png
-usage() { sed -n '2,18p' "$0" >&2; exit 2; }
 while getopts "n:e:o:h" opt; do
     case $opt in
         n) product=$OPTARG ;;

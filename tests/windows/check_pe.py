@@ -2,10 +2,10 @@
 """Checks what a built Velmora.exe carries besides its code, with Debian's python3-pefile.
 
     check_pe.py EXE [--exe-name Velmora.exe] [--product Velmora] [--version 2.0.0.0]
-                    [--release Final]
+                    [--release Final] [--windows-7] [--console-tool]
 
 - a 64-bit x86-64 program of the windowed subsystem (no console);
-- it imports only DLLs that every Windows 10 and 11 has (ALLOWED_DLLS, with the reasons);
+- it imports only DLLs that every Windows from 7 SP1 on has (ALLOWED_DLLS, with the reasons);
 - icon group 102 with seven images, icon resources 1 to 7 in order: 48, 32 and 16 pixels at 8 bits
   per pixel with a palette, then 256, 48, 32 and 16 pixels at 32 bits with alpha, every one an
   uncompressed bitmap, none PNG;
@@ -13,24 +13,28 @@
   date), one string table "040904b0" with its eleven strings, and the translation 0x0409, 1200;
 - one manifest, id 1: identity, supported systems, asInvoker, common controls 6.0.0.0, DPI
   awareness;
-- every resource in language 1033 (U.S. English).
+- every resource in language 1033 (U.S. English);
+- with --windows-7, every function it imports is one that Windows 7 SP1, the oldest system its
+  manifest names, has (windows7_sp1.txt): Windows refuses to load a program that imports one it
+  lacks.
 
 With --console-tool, a console tool that ships beside the program (velmora-correct.exe): a
-64-bit x86-64 program of the console subsystem that imports only those DLLs; its resources are
-not checked.
+64-bit x86-64 program of the console subsystem that imports only those DLLs (and, with
+--windows-7, only functions of Windows 7 SP1); its resources are not checked.
 
 Prints what it found and one line per failed check; exits 1 if any check fails.
 """
 
 import argparse
+import os
 import struct
 import sys
 import xml.etree.ElementTree as ElementTree
 
 import pefile
 
-# DLLs that every Windows 10 and 11 installation has in System32, so a program that imports only
-# these runs from a bare folder:
+# DLLs that every Windows installation from 7 SP1 on has in System32, so a program that imports
+# only these runs from a bare folder:
 ALLOWED_DLLS = {
     # the core of Win32: processes, files, windows, messages, drawing
     "kernel32.dll", "user32.dll", "gdi32.dll",
@@ -45,14 +49,12 @@ ALLOWED_DLLS = {
     # the registry and security
     "advapi32.dll",
     # the C runtime that mingw-w64 links against by default, a system component since Windows 2000
+    # (not the Universal C runtime, which Windows 7 SP1 has only with a later update)
     "msvcrt.dll",
-    # the Universal C runtime, part of Windows since 10, for a toolchain that targets it
-    "ucrtbase.dll",
     # visual styles and the desktop window manager
     "uxtheme.dll", "dwmapi.dll",
 }
-# The Universal C runtime's API sets (api-ms-win-crt-runtime-l1-1-0.dll and its siblings).
-ALLOWED_DLL_PREFIXES = ("api-ms-win-crt-",)
+WINDOWS_7_FUNCTIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "windows7_sp1.txt")
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 RESOURCE_TYPE_NAMES = {RT_ICON: "icon", RT_GROUP_ICON: "icon group", RT_VERSION: "version",
@@ -126,8 +128,33 @@ def imported_dlls(pe):
 
 def check_imports(check, dlls):
     for dll in dlls:
-        check.expect(dll in ALLOWED_DLLS or dll.startswith(ALLOWED_DLL_PREFIXES),
+        check.expect(dll in ALLOWED_DLLS,
                      f"imports {dll}, which Windows does not have in every installation")
+
+
+def imported_functions(pe):
+    """(dll, function name) of every import; the name is None for an import by ordinal."""
+    functions = []
+    for attribute in ("DIRECTORY_ENTRY_IMPORT", "DIRECTORY_ENTRY_DELAY_IMPORT"):
+        for entry in getattr(pe, attribute, []):
+            dll = entry.dll.decode("ascii").lower()
+            for function in entry.imports:
+                functions.append((dll, function.name.decode("ascii") if function.name else None))
+    return functions
+
+
+def windows_7_functions():
+    """(dll, function) of every function known to be in Windows 7 SP1."""
+    with open(WINDOWS_7_FUNCTIONS, encoding="utf-8") as listed:
+        return {tuple(line.split()) for line in listed if line.strip() and line[0] != "#"}
+
+
+def check_windows_7(check, functions):
+    known = windows_7_functions()
+    for dll, name in functions:
+        check.expect((dll, name) in known,
+                     f"imports {name or 'an unnamed function'} from {dll}, which is not known to "
+                     f"be in Windows 7 SP1 (windows7_sp1.txt)")
 
 
 def check_languages(check, found):
@@ -290,6 +317,8 @@ def run_checks(pe, args):
     check = Checker()
     dlls = imported_dlls(pe)
     found = resources(pe)
+    if args.windows_7:
+        check_windows_7(check, imported_functions(pe))
     if args.console_tool:
         check_image(check, pe, "IMAGE_SUBSYSTEM_WINDOWS_CUI")
         check_imports(check, dlls)
@@ -313,6 +342,8 @@ def parse_arguments(argv=None):
     parser.add_argument("--release", default="Final")
     parser.add_argument("--console-tool", action="store_true",
                         help="check a console tool: its image and imports only")
+    parser.add_argument("--windows-7", action="store_true",
+                        help="check that it imports only functions that Windows 7 SP1 has")
     args = parser.parse_args(argv)
     if len(args.version.split(".")) != 4 or not all(p.isdigit() for p in args.version.split(".")):
         parser.error(f"--version {args.version!r} is not four numbers")

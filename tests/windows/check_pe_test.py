@@ -51,6 +51,17 @@ def imports_a_runtime_dll(pe, data):
     replace_in(data, 0, len(data), b"msvcrt.dll", b"libgcc.dll")
 
 
+def imports_a_windows_8_function(pe, data):
+    # The import's own name, renamed to one of the same length, so nothing else moves.
+    for entry in pe.DIRECTORY_ENTRY_IMPORT:
+        for function in entry.imports:
+            if function.name == b"RemoveVectoredExceptionHandler":
+                at = function.name_offset
+                data[at:at + 30] = b"GetSystemTimePreciseAsFileTime"
+                return
+    raise LookupError("no import RemoveVectoredExceptionHandler")
+
+
 def png_image(pe, data):
     offset = resource_offset(pe, check_pe.RT_ICON, 4)
     data[offset:offset + 8] = check_pe.PNG_SIGNATURE
@@ -104,6 +115,7 @@ def old_common_controls(pe, data):
 FAULTS = [
     (console_subsystem, "subsystem: 3, expected 2"),
     (imports_a_runtime_dll, "imports libgcc.dll"),
+    (imports_a_windows_8_function, "imports GetSystemTimePreciseAsFileTime from kernel32.dll"),
     (png_image, "image 4 is stored as PNG"),
     (swapped_images, "image 1: size: (32, 32), expected (48, 48)"),
     (empty_alpha, "image 7 has an alpha channel that is empty"),
@@ -129,6 +141,8 @@ class CheckPeTest(unittest.TestCase):
 
     def test_each_fault_is_named(self):
         for fault, message in FAULTS:
+            if fault is imports_a_windows_8_function and not ARGS.windows_7:
+                continue
             with self.subTest(fault.__name__):
                 data = bytearray(self.good)
                 fault(pefile.PE(data=self.good), data)

@@ -4,13 +4,15 @@
 
 #include <windows.h>
 
+#include <imm.h>
+
 #include <array>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "gui/picture.h"
-#include "gui/win32/win32_backend.h"
+#include "gui/win32/controls.h"
 #include "layer_support.h"
 
 namespace layertest {
@@ -59,29 +61,70 @@ struct Pixels {
     HWND owner = nullptr;
 };
 
+// Only the dpi functions of an older Windows while it lives; all of them again afterwards.
+struct DpiFunctionsOf {
+    explicit DpiFunctionsOf(gui::win32::DpiLevel level) { gui::win32::LimitDpiFunctions(level); }
+    ~DpiFunctionsOf() { gui::win32::LimitDpiFunctions(gui::win32::DpiLevel::Windows10); }
+    DpiFunctionsOf(const DpiFunctionsOf&) = delete;
+    DpiFunctionsOf& operator=(const DpiFunctionsOf&) = delete;
+};
+
+constexpr gui::win32::DpiLevel kDpiLevels[] = {gui::win32::DpiLevel::Windows10,
+                                               gui::win32::DpiLevel::Windows8_1,
+                                               gui::win32::DpiLevel::Windows7};
+
+// Also where Windows lacks the dpi functions of Windows 10 (8.1) or any per-monitor dpi (7).
 TEST_F(Win32InternalsTest, AnotherDpiScalesLayoutFontsAndWindowAndComesBack) {
-    TestWnd& w = gui::Instance<TestWnd>();
-    const HWND top = Hwnd(w);
-    for (const UINT dpi : {192u, 144u, 96u}) {
-        SCOPED_TRACE(dpi);
-        RECT suggested;
-        GetWindowRect(top, &suggested);
-        SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                     reinterpret_cast<LPARAM>(&suggested));
-        const RECT field = DeviceRect(Hwnd(w.AFld()));
-        EXPECT_EQ(field.left, MulDiv(20, dpi, 96));
-        EXPECT_EQ(field.right - field.left, MulDiv(80, dpi, 96));
-        EXPECT_EQ(field.bottom - field.top, MulDiv(22, dpi, 96));
-        EXPECT_EQ(FontOf(Hwnd(w.AFld())).lfHeight, -MulDiv(12, dpi, 96));
-        EXPECT_EQ(FontOf(Hwnd(w.Caption())).lfHeight, -MulDiv(10, dpi, 96));
-        RECT client;
-        GetClientRect(top, &client);
-        EXPECT_EQ(client.right, MulDiv(400, dpi, 96));
-        EXPECT_EQ(client.bottom, MulDiv(300, dpi, 96));
-        // Under its initial parent the credit line keeps its place in content coordinates.
-        EXPECT_EQ(DeviceRect(Hwnd(w.Credit())).top, MulDiv(210, dpi, 96));
-        // The layer's own view stays in 96-dpi pixels.
-        EXPECT_EQ(driver::Geometry(w.AFld()), (driver::Rect{20, 60, 80, 22}));
+    for (const gui::win32::DpiLevel level : kDpiLevels) {
+        SCOPED_TRACE(static_cast<int>(level));
+        const DpiFunctionsOf functions(level);
+        TestWnd& w = gui::Instance<TestWnd>();
+        const HWND top = Hwnd(w);
+        EXPECT_EQ(NativeOf(w).Dpi(), 96u);
+        for (const UINT dpi : {192u, 144u, 96u}) {
+            SCOPED_TRACE(dpi);
+            RECT suggested;
+            GetWindowRect(top, &suggested);
+            SendMessageW(top, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+            const RECT field = DeviceRect(Hwnd(w.AFld()));
+            EXPECT_EQ(field.left, MulDiv(20, dpi, 96));
+            EXPECT_EQ(field.right - field.left, MulDiv(80, dpi, 96));
+            EXPECT_EQ(field.bottom - field.top, MulDiv(22, dpi, 96));
+            EXPECT_EQ(FontOf(Hwnd(w.AFld())).lfHeight, -MulDiv(12, dpi, 96));
+            EXPECT_EQ(FontOf(Hwnd(w.Caption())).lfHeight, -MulDiv(10, dpi, 96));
+            RECT client;
+            GetClientRect(top, &client);
+            EXPECT_EQ(client.right, MulDiv(400, dpi, 96));
+            EXPECT_EQ(client.bottom, MulDiv(300, dpi, 96));
+            // Under its initial parent the credit line keeps its place in content coordinates.
+            EXPECT_EQ(DeviceRect(Hwnd(w.Credit())).top, MulDiv(210, dpi, 96));
+            // The layer's own view stays in 96-dpi pixels.
+            EXPECT_EQ(driver::Geometry(w.AFld()), (driver::Rect{20, 60, 80, 22}));
+        }
+        EXPECT_TRUE(driver::CloseAllWindows());
+    }
+}
+
+TEST_F(Win32InternalsTest, OlderWindowsGiveTheSameMessageFontAndFrame) {
+    const auto frame = [] {
+        RECT rect{0, 0, 400, 300};
+        gui::win32::AdjustFrame(rect, WS_OVERLAPPEDWINDOW, true, 0, 96);
+        return std::tuple(rect.left, rect.top, rect.right, rect.bottom);
+    };
+    const auto newest = frame();
+    std::vector<LOGFONTW> fonts;
+    for (const UINT dpi : {96u, 144u, 192u}) fonts.push_back(gui::win32::MessageFont(dpi));
+    EXPECT_EQ(fonts[2].lfHeight, 2 * fonts[0].lfHeight);
+    for (const gui::win32::DpiLevel level : kDpiLevels) {
+        SCOPED_TRACE(static_cast<int>(level));
+        const DpiFunctionsOf functions(level);
+        EXPECT_EQ(frame(), newest);
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            const LOGFONTW font = gui::win32::MessageFont(static_cast<UINT>(96 + 48 * i));
+            EXPECT_STREQ(font.lfFaceName, fonts[i].lfFaceName);
+            EXPECT_EQ(font.lfHeight, fonts[i].lfHeight);
+        }
     }
 }
 
@@ -235,6 +278,95 @@ TEST_F(Win32InternalsTest, PastesFromTheContextMenuAndFromOtherProgramsGoThrough
             EXPECT_EQ(driver::BeepCount() - before, beeps);
         }
     }
+}
+
+// An input method's result goes into a field whole, through the paste rule, as a paste does: not
+// a character at a time through the key handler, which would take the part that fits and beep at
+// the rest. Needs an input method context, which Wine gives a program on an X display only.
+TEST_F(Win32InternalsTest, AnInputMethodCommitsThroughThePasteRule) {
+    TestWnd& w = gui::Instance<TestWnd>();
+    const struct {
+        const char* field;
+        const char* before;
+        const wchar_t* commit;
+        const char* after;
+        int beeps;
+    } cases[] = {
+        {"BFld", "12345", L"678", "12345", 1},  // more than the room left
+        {"BFld", "12345", L"67", "1234567", 0},
+        {"AFld", "1", L"2-3", "1", 1},  // a character the field's filter refuses
+        {"AFld", "1", L"2.5", "12.5", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.before + "'");
+        gui::TextField& field = w.Get<gui::TextField>(c.field);
+        field.SetText(c.before);
+        driver::TypeText(field, "");
+        const HWND hwnd = Hwnd(field);
+        const HIMC context = ImmGetContext(hwnd);
+        ASSERT_NE(context, nullptr) << "no input method without a display";
+        const int before = driver::BeepCount();
+        std::wstring commit = c.commit;
+        ImmSetCompositionStringW(context, SCS_SETSTR, commit.data(),
+                                 static_cast<DWORD>(commit.size() * sizeof(wchar_t)), nullptr, 0);
+        ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+        ImmReleaseContext(hwnd, context);
+        driver::ProcessEvents();
+        EXPECT_EQ(field.Text(), c.after);
+        EXPECT_EQ(driver::BeepCount() - before, c.beeps);
+    }
+}
+
+// A window like the help window: a wrapping text area of a few kilobytes from its table.
+class LongTextWnd : public gui::Window {
+  public:
+    static constexpr std::string_view kFullName = "LongTextWnd.LongTextWnd";
+    LongTextWnd() : Window(kFullName) {}
+
+  protected:
+    void Layout() override { ApplyProperties(gui::WindowProps{.width = 550, .height = 500}); }
+    void CreateControls() override {
+        static const std::string text = [] {
+            std::string paragraphs;
+            for (int i = 0; i < 20; ++i) {
+                for (int word = 0; word < 30; ++word) paragraphs += "paragraph ";
+                paragraphs += "\r\n";
+            }
+            return paragraphs;
+        }();
+        AddTextArea("Text").ApplyProperties(
+            {.width = 550, .height = 500, .text = text, .hasVerticalScrollbar = true});
+    }
+};
+
+// What the heaps of the process hold: the program's and those of the system's libraries.
+std::size_t HeapInUse() {
+    std::array<HANDLE, 64> heaps{};
+    const DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+    std::size_t bytes = 0;
+    for (DWORD i = 0; i < count && i < heaps.size(); ++i) {
+        PROCESS_HEAP_ENTRY entry{};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry)) {
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) bytes += entry.cbData;
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return bytes;
+}
+
+TEST_F(Win32InternalsTest, AWindowWithALongTextLeavesNothingBehind) {
+    const auto cycle = [] {
+        gui::Instance<LongTextWnd>();
+        driver::ProcessEvents();
+        EXPECT_TRUE(driver::CloseAllWindows());
+    };
+    for (int i = 0; i < 5; ++i) cycle();
+    const std::size_t before = HeapInUse();
+    constexpr int kCycles = 20;
+    for (int i = 0; i < kCycles; ++i) cycle();
+    // Under a kilobyte a window; the text's layout and word breaks would be tens of kilobytes.
+    EXPECT_LT(HeapInUse(), before + kCycles * 1024);
 }
 
 TEST_F(Win32InternalsTest, TheHelpAreaWrapsAndScrollsDown) {
