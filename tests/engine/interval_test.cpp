@@ -99,6 +99,8 @@ class RowMaker {
   public:
     explicit RowMaker(std::uint64_t seed) : random_(seed) {}
 
+    // Each draw in a statement of its own: the order in which a compiler evaluates the operands
+    // of a call or a + is its own choice, and the rows must be the same on every platform.
     Row Next() {
         Row row{.level = kLevels[Below(std::size(kLevels))]};
         switch (Below(4)) {
@@ -108,24 +110,32 @@ class RowMaker {
                 row.r = Signed(Fixed(Below(951), 3));
                 row.n = std::to_string(4 + Below(797));
                 break;
-            case 1:
-                row.S = Fixed(Digits(17), 16 - Below(3));
-                row.s = Fixed(Digits(17), 16 - Below(3));
+            case 1: {
+                int decimals = 16 - static_cast<int>(Below(3));
+                row.S = Fixed(Digits(17), decimals);
+                decimals = 16 - static_cast<int>(Below(3));
+                row.s = Fixed(Digits(17), decimals);
                 row.r = Signed("0." + std::to_string(Digits(16)));
                 row.n = std::to_string(4 + Below(1'000'000'000));
                 break;
-            case 2:
-                row.S = std::to_string(1 + Below(999)) + "e" + std::to_string(Range(-30, 30));
-                row.s = std::to_string(1 + Below(999)) + "e" + std::to_string(Range(-30, 30));
-                row.r = Signed("0." + std::string(1 + Below(14), '9') + std::to_string(Below(10)));
+            }
+            case 2: {
+                row.S = Scientific(-30, 30, 999);
+                row.s = Scientific(-30, 30, 999);
+                const std::uint64_t last = Below(10);
+                row.r = Signed("0." + std::string(1 + Below(14), '9') + std::to_string(last));
                 row.n = std::to_string(4 + Below(100'000));
                 break;
-            default:
-                row.S = std::to_string(1 + Below(99)) + "e" + std::to_string(Range(-300, 300));
+            }
+            default: {
+                row.S = Scientific(-300, 300, 99);
                 row.s = std::to_string(1 + Below(99));
-                row.r = Signed("0." + std::string(Below(30), '0') + std::to_string(1 + Below(999)));
-                row.n = std::to_string(4 + Below(99)) + "e" + std::to_string(Below(30));
+                const std::uint64_t digits = 1 + Below(999);
+                row.r = Signed("0." + std::string(Below(30), '0') + std::to_string(digits));
+                const std::uint64_t exponent = Below(30);
+                row.n = std::to_string(4 + Below(99)) + "e" + std::to_string(exponent);
                 break;
+            }
         }
         return row;
     }
@@ -143,6 +153,12 @@ class RowMaker {
         return power + Below(9 * power);
     }
     std::string Signed(const std::string& text) { return Below(3) == 0 ? "-" + text : text; }
+    // A mantissa of 1 to most and an exponent from lo to hi, the exponent drawn first.
+    std::string Scientific(std::int64_t lo, std::int64_t hi, std::uint64_t most) {
+        const std::int64_t exponent = Range(lo, hi);
+        const std::uint64_t mantissa = 1 + Below(most);
+        return std::to_string(mantissa) + "e" + std::to_string(exponent);
+    }
     // value 10^-decimals, written out.
     static std::string Fixed(std::uint64_t value, int decimals) {
         std::string digits = std::to_string(value);
