@@ -137,8 +137,9 @@ void WebControl::Draw() {
 }
 
 core::EditState WebControl::Editing() const {
-    // editable, can undo, selection start and end, length: in characters.
-    int values[5] = {};
+    // editable, can undo, selection start and end, length, and for an area the characters before
+    // the selection on its first line and after it on its last: in characters.
+    int values[7] = {};
     web_control_editing(id, values);
     core::EditState editing;
     editing.editable = values[0] != 0;
@@ -146,6 +147,8 @@ core::EditState WebControl::Editing() const {
     editing.selectionLength = static_cast<std::size_t>(values[3] - values[2]);
     editing.hasSelection = editing.selectionLength > 0;
     editing.length = static_cast<std::size_t>(values[4]);
+    editing.lineBefore = static_cast<std::size_t>(values[5]);
+    editing.lineAfter = static_cast<std::size_t>(values[6]);
     return editing;
 }
 

@@ -213,7 +213,6 @@ var LibraryVelmoraWeb = {
         const text = ev.clipboardData ? ev.clipboardData.getData('text/plain') : '';
         VW.clip = text;
         VW.clipFresh = true;
-        if (c.kind === 4) { if (!el.readOnly && text) VW.replace(c, text); return; }
         _web_paste(c.ptr);
       });
       el.addEventListener('copy', (ev) => {
@@ -235,11 +234,9 @@ var LibraryVelmoraWeb = {
         VW.clipFresh = true;
         VW.replace(c, '');
       });
-      if (c.kind === 0) {
-        el.addEventListener('dragenter', (ev) => VW.drag(c, ev, 1));
-        el.addEventListener('dragover', (ev) => VW.drag(c, ev, 0));
-        el.addEventListener('drop', (ev) => VW.drop(c, ev));
-      }
+      el.addEventListener('dragenter', (ev) => VW.drag(c, ev, 1));
+      el.addEventListener('dragover', (ev) => VW.drag(c, ev, 0));
+      el.addEventListener('drop', (ev) => VW.drop(c, ev));
     },
     fieldKey: function(c, ev) {
       // A phone's keyboard or an input method: the text follows as beforeinput or composition.
@@ -1028,6 +1025,13 @@ var LibraryVelmoraWeb = {
     HEAP32[(out >> 2) + 2] = range[0];
     HEAP32[(out >> 2) + 3] = range[1];
     HEAP32[(out >> 2) + 4] = text ? VW.cps(c.value) : 0;
+    if (c.kind === 4) {
+      // The characters of the selection's first line before it, and of its last line after it.
+      const v = c.value, a = c.el.selectionStart, b = c.el.selectionEnd;
+      const end = v.indexOf('\n', b);
+      HEAP32[(out >> 2) + 5] = VW.cps(v.slice(v.lastIndexOf('\n', a - 1) + 1, a));
+      HEAP32[(out >> 2) + 6] = VW.cps(v.slice(b, end < 0 ? v.length : end));
+    }
   },
 
   web_control_edit: function(id, command) {
