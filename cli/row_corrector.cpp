@@ -55,7 +55,8 @@ bool RowCorrector::Read(std::span<const std::string_view> cells, Column column, 
 }
 
 std::string_view RowCorrector::Text(double value, char* buffer) {
-    return {buffer, static_cast<std::size_t>(WriteShortest(value, buffer) - buffer)};
+    const char* const end = WriteShortest(buffer, buffer + kShortestTextSize, value).ptr;
+    return {buffer, static_cast<std::size_t>(end - buffer)};
 }
 
 const RowResult& RowCorrector::Correct(std::span<const std::string_view> cells,

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli/shortest_number.h"
 #include "cli/table_schema.h"
 #include "engine/coefficient.h"
 #include "engine/confidence_level.h"
+#include "engine/double_chars.h"
 
 namespace velmora::cli {
 
