@@ -10,6 +10,9 @@
 #include <system_error>
 
 #define FMT_HEADER_ONLY
+// The full table of Dragonbox's powers of ten (about 10 KB) rather than the compressed one, which
+// spends multiplications on recovering each power.
+#define FMT_USE_FULL_CACHE_DRAGONBOX 1
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
@@ -54,16 +57,23 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Four digits of value < 10^4, leading zeros included.
-void WriteFour(std::uint32_t value, char* out) {
-    std::memcpy(out, kDigitPairs + value / 100 * 2, 2);
-    std::memcpy(out + 2, kDigitPairs + value % 100 * 2, 2);
-}
-
-// Eight digits of value < 10^8, leading zeros included.
+// Eight digits of value < 10^8, leading zeros included, two at a time from a binary fraction:
+// value / 10^6 in fixed point with 57 bits after the point, rounded up, so that each product by
+// 100 brings the next two digits above the point. The rounding up adds under 10^8 units of 2^-57;
+// grown 10^6 times by the products it is still below 2^57, so it never carries into a digit.
 void WriteEight(std::uint32_t value, char* out) {
-    WriteFour(value / 10000, out);
-    WriteFour(value % 10000, out + 4);
+    constexpr int kPoint = 57;
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << kPoint) - 1;
+    std::uint64_t fixed = value * ((std::uint64_t{1} << kPoint) / 1000000 + 1);
+    const auto pair = [&](int at) {
+        std::memcpy(out + at, kDigitPairs + (fixed >> kPoint) * 2, 2);
+        fixed = (fixed & kFraction) * 100;
+    };
+    // Four calls rather than a loop, which the compiler keeps as one.
+    pair(0);
+    pair(2);
+    pair(4);
+    pair(6);
 }
 
 // Dragonbox's significands are below 10^17. They are written right-aligned in 17 characters and
@@ -74,7 +84,7 @@ constexpr int kSignificandDigits = 17;
 using SignificandText = std::array<char, 2 * kSignificandDigits>;
 
 SignificandText SignificandDigits(std::uint64_t value) {
-    SignificandText all{};
+    SignificandText all;
     all[0] = static_cast<char>('0' + value / 10000000000000000);
     WriteEight(static_cast<std::uint32_t>(value / 100000000 % 100000000), all.data() + 1);
     WriteEight(static_cast<std::uint32_t>(value % 100000000), all.data() + 9);
