@@ -229,7 +229,8 @@ std::to_chars_result WriteShortest(char* first, char* last, double value) {
         return {Write(value, first), std::errc()};
     }
     char buffer[kShortestTextSize];
-    return Put(first, last, std::string_view(buffer, Write(value, buffer)));
+    const char* const end = Write(value, buffer);
+    return Put(first, last, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 std::string ShortestText(double value) {
