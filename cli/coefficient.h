@@ -1,7 +1,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "cli/strict_number.h"
 #include "engine/coefficient.h"
@@ -22,8 +21,5 @@ struct Coefficient {
 // The engine's correction of the coefficient's numbers exactly as written (see
 // velmora::CorrectCoefficient).
 Corrected CorrectCoefficient(const Coefficient& coefficient, const ConfidenceLevel& level);
-
-// The shortest text that reads back to the same double ("0.5776987997673668", "1e-300").
-std::string ShortestText(double value);
 
 }  // namespace velmora::cli

@@ -34,11 +34,11 @@ RowCorrector::RowCorrector(const TableSchema& schema, bool fourDigits, const Con
     coefficient_.ratio = schema.ratio();
 }
 
-bool RowCorrector::Read(std::span<const std::string_view> cells, Column column, Decimal& into,
+bool RowCorrector::Read(std::span<const std::string_view> cells, Column column, DecimalView& into,
                         std::uint64_t line) {
     const std::string_view text = cells[schema_.at(column)];
-    // The engine reads its doubles from the decimals; no double is needed here.
-    const NumberProblem problem = ReadStrictDecimal(text, into);
+    // The engine reads its doubles from the views; no double is needed here.
+    const NumberProblem problem = ReadStrictView(text, into);
     if (problem == NumberProblem::kNone) return true;
     result_.cellProblem = true;
     result_.error = "line " + std::to_string(line) + ", column " +
@@ -55,7 +55,8 @@ bool RowCorrector::Read(std::span<const std::string_view> cells, Column column, 
 }
 
 std::string_view RowCorrector::Text(double value, char* buffer) {
-    return {buffer, static_cast<std::size_t>(WriteShortest(value, buffer) - buffer)};
+    const char* const end = WriteShortest(buffer, buffer + kShortestTextSize, value).ptr;
+    return {buffer, static_cast<std::size_t>(end - buffer)};
 }
 
 const RowResult& RowCorrector::Correct(std::span<const std::string_view> cells,
@@ -64,7 +65,7 @@ const RowResult& RowCorrector::Correct(std::span<const std::string_view> cells,
     result_.R = result_.lower = result_.upper = {};
     result_.error.clear();
     result_.cellProblem = false;
-    velmora::Coefficient& c = coefficient_;
+    CoefficientView& c = coefficient_;
     const bool numbers = (c.ratio ? Read(cells, Column::kU, c.spread, line)
                                   : Read(cells, Column::kS, c.S, line) &&
                                         Read(cells, Column::kSpread, c.spread, line)) &&

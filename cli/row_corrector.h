@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli/shortest_number.h"
 #include "cli/table_schema.h"
 #include "engine/coefficient.h"
 #include "engine/confidence_level.h"
+#include "engine/double_chars.h"
 
 namespace velmora::cli {
 
@@ -22,8 +22,9 @@ struct RowResult {
     bool cellProblem = false;  // error names the line and the cell already (else a rule failed)
 };
 
-// Corrects one row of a table: the cells in, the cells to add out. It keeps its scratch numbers
-// and texts from row to row, so a table's rows take no allocation; one corrector per thread.
+// Corrects one row of a table: the cells in, the cells to add out. The numbers are read in place
+// from the cells and it keeps its scratch texts from row to row, so a table's rows take no
+// allocation; one corrector per thread.
 class RowCorrector {
   public:
     RowCorrector(const TableSchema& schema, bool fourDigits, const ConfidenceLevel& level);
@@ -35,14 +36,14 @@ class RowCorrector {
     const RowResult& Correct(std::span<const std::string_view> cells, std::uint64_t line);
 
   private:
-    bool Read(std::span<const std::string_view> cells, Column column, Decimal& into,
+    bool Read(std::span<const std::string_view> cells, Column column, DecimalView& into,
               std::uint64_t line);
     std::string_view Text(double value, char* buffer);
 
     TableSchema schema_;
     bool fourDigits_;
     ConfidenceLevel level_;
-    velmora::Coefficient coefficient_;  // the engine's: the numbers exactly as written
+    CoefficientView coefficient_;  // the engine's: the numbers viewed in the row's cells
     RowResult result_;
     std::string fourDigitTexts_[3];
     char texts_[3][kShortestTextSize];

@@ -1,5 +1,6 @@
 #include "cli/strict_number.h"
 
+#include <array>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,18 @@ namespace {
 bool IsDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
+
+std::uint64_t Digit(char c) {
+    return static_cast<unsigned char>(c) - unsigned{'0'};
+}
+
+// 10^0 to 10^19, every power of ten that 64 bits hold.
+constexpr auto kIntegerPowers = [] {
+    std::array<std::uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+    return powers;
+}();
 
 // Powers of ten that doubles hold exactly.
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -52,18 +65,28 @@ double NearestDouble(std::string_view text, const Decimal& exact) {
 
 }  // namespace
 
-NumberProblem ReadStrictDecimal(std::string_view text, Decimal& into) {
+NumberProblem ReadStrictView(std::string_view text, DecimalView& into) {
     const char* p = text.data();
     const char* const end = p + text.size();
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    // The digits are taken into an integer as they are passed (wrapping around harmlessly when
+    // there are too many), so that a short number needs no second pass.
+    std::uint64_t value = 0;
+    const auto digits = [&] {
+        for (; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) break;
+            value = value * 10 + digit;
+        }
+    };
     const char* const whole = p;
-    while (p != end && IsDigit(*p)) ++p;
+    digits();
     const char* const wholeEnd = p;
     const char* fraction = p;
     if (p != end && *p == '.') {
         fraction = ++p;
-        while (p != end && IsDigit(*p)) ++p;
+        digits();
     }
     const char* const fractionEnd = p;
     if (wholeEnd == whole && fractionEnd == fraction) return NumberProblem::kNotANumber;
@@ -87,39 +110,58 @@ NumberProblem ReadStrictDecimal(std::string_view text, Decimal& into) {
     if (p != end) return NumberProblem::kNotANumber;
     if (exponentTooLarge) return NumberProblem::kExponentTooLarge;
 
-    // The same normal form as the engine's reader: no leading zeros, trailing zeros in the
-    // exponent, zero as the empty digit string with its sign.
-    const std::int64_t fractionSize = fractionEnd - fraction;
-    std::string& digits = into.digits;
-    // Appended rather than assigned: the cheaper call, and the capacity stays.
-    digits.clear();
-    std::int64_t stripped = 0;  // trailing zeros moved into the exponent
+    // The engine's normal form: no zeros at either end of the digits, the trailing ones in the
+    // exponent, zero as no digits with its sign and exponent 0.
+    DecimalView view{.negative = negative};
     const char* first = whole;
     while (first != wholeEnd && *first == '0') ++first;
-    if (first == wholeEnd) {
+    const bool wholeIsZero = first == wholeEnd;
+    if (wholeIsZero) {
         first = fraction;
         while (first != fractionEnd && *first == '0') ++first;
-        const char* last = fractionEnd;
-        while (last != first && last[-1] == '0') --last;
-        digits.append(first, static_cast<std::size_t>(last - first));
-        stripped = fractionEnd - last;
-    } else {
-        const char* last = fractionEnd;
-        while (last != fraction && last[-1] == '0') --last;
-        if (last == fraction) {
-            const char* wholeLast = wholeEnd;
-            while (wholeLast[-1] == '0') --wholeLast;
-            digits.append(first, static_cast<std::size_t>(wholeLast - first));
-            stripped = fractionSize + (wholeEnd - wholeLast);
-        } else {
-            digits.append(first, static_cast<std::size_t>(wholeEnd - first));
-            digits.append(fraction, static_cast<std::size_t>(last - fraction));
-            stripped = fractionEnd - last;
+        if (first == fractionEnd) {
+            into = view;
+            return NumberProblem::kNone;
         }
     }
-    exponent += stripped - fractionSize;
-    into.negative = negative;
-    into.exponent = digits.empty() ? 0 : exponent;
+    const char* last = fractionEnd;
+    while (last != fraction && last[-1] == '0') --last;
+    std::size_t trailing = static_cast<std::size_t>(fractionEnd - last);
+    if (last == fraction) {
+        last = wholeEnd;
+        while (last[-1] == '0') --last;
+        view.head = std::string_view(first, static_cast<std::size_t>(last - first));
+        view.exponent = exponent + (wholeEnd - last);
+        trailing += static_cast<std::size_t>(wholeEnd - last);
+    } else {
+        if (wholeIsZero) {
+            view.head = std::string_view(first, static_cast<std::size_t>(last - first));
+        } else {
+            view.head = std::string_view(first, static_cast<std::size_t>(wholeEnd - first));
+            view.tail = std::string_view(fraction, static_cast<std::size_t>(last - fraction));
+        }
+        view.exponent = exponent - (last - fraction);
+    }
+    // value holds the digits and the trailing zeros, unless together they are past 64 bits.
+    if (view.Length() + trailing <= 19) {
+        view.integer = value / kIntegerPowers[trailing];
+    } else if (view.Length() <= 19) {
+        for (const char c : view.head) view.integer = view.integer * 10 + Digit(c);
+        for (const char c : view.tail) view.integer = view.integer * 10 + Digit(c);
+    }
+    into = view;
+    return NumberProblem::kNone;
+}
+
+NumberProblem ReadStrictDecimal(std::string_view text, Decimal& into) {
+    DecimalView view;
+    const NumberProblem problem = ReadStrictView(text, view);
+    if (problem != NumberProblem::kNone) return problem;
+    // Appended rather than assigned: the cheaper call, and the capacity stays.
+    into.digits.clear();
+    into.digits.append(view.head).append(view.tail);
+    into.negative = view.negative;
+    into.exponent = static_cast<std::int64_t>(view.exponent);
     return NumberProblem::kNone;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/decimal.h"
+#include "engine/decimal_view.h"
 
 namespace velmora::cli {
 
@@ -31,6 +32,10 @@ inline constexpr int kExponentDigits = 18;
 // number, so nothing is ever read from a prefix of a cell. into is filled only when the text is a
 // number; its digit string keeps its capacity, so a table's rows read without allocating.
 NumberProblem ReadStrictNumber(std::string_view text, Number& into);
+
+// The same reading into a view of the text's own digits (engine/decimal_view.h), for a table's
+// cells: no digit is copied, and into is filled only when the text is a number.
+NumberProblem ReadStrictView(std::string_view text, DecimalView& into);
 
 // The same reading into the decimal alone, for callers that need no double.
 NumberProblem ReadStrictDecimal(std::string_view text, Decimal& into);

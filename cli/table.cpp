@@ -53,6 +53,9 @@ struct TableCorrector::State {
     // Runs on the worker threads: it reads only the job and what the header fixed.
     void Correct(Job& job) const {
         const RowBatch& rows = *job.rows;
+        // The rows as read and the added cells of most rows (three shortest numbers of at most
+        // 24 characters and their separators), so that the buffer seldom grows within a batch.
+        job.out.Reserve(rows.bytes.size() + rows.rows() * 80);
         RowCorrector corrector(*schema, options.fourDigits, options.level);
         std::vector<std::string_view> cells(rows.width);
         for (std::size_t row = 0; row < rows.rows(); ++row) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,21 +15,25 @@
 namespace velmora::cli {
 
 // Bytes written one after the other into a buffer that grows by doubling and is never shrunk,
-// so that a batch's rows are written with one bounds check each.
+// so that a batch's rows are written with one bounds check each. The room is left uninitialised:
+// every byte of it is written before it is read.
 class OutputBuffer {
   public:
     // Room for at least size more bytes, at the end of what is written.
     char* Room(std::size_t size) {
-        if (used_ + size > bytes_.size()) {
-            bytes_.resize(std::max({std::size_t{64} << 10, 2 * bytes_.size(), used_ + size}));
-        }
-        return bytes_.data() + used_;
+        if (used_ + size > capacity_)
+            Grow(std::max({std::size_t{64} << 10, 2 * capacity_, used_ + size}));
+        return bytes_.get() + used_;
+    }
+    // Room for size bytes in all, taken at once, for a caller that knows about how much it writes.
+    void Reserve(std::size_t size) {
+        if (size > capacity_) Grow(size);
     }
     // The bytes up to end, within the room given last, are written.
-    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.data()); }
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.get()); }
     void Append(std::string_view text) { Commit(Put(Room(text.size()), text)); }
     void Clear() { used_ = 0; }
-    std::string_view view() const { return {bytes_.data(), used_}; }
+    std::string_view view() const { return {bytes_.get(), used_}; }
 
     // Short texts, the most of a table's cells, are copied in two overlapping moves of fixed size
     // rather than through a call.
@@ -53,7 +58,15 @@ class OutputBuffer {
     }
 
   private:
-    std::string bytes_;
+    void Grow(std::size_t capacity) {
+        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        if (used_ > 0) std::memcpy(bytes.get(), bytes_.get(), used_);
+        bytes_ = std::move(bytes);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0;
     std::size_t used_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "cli/table_command.h"
 #include "cli_version.h"
 #include "engine/correction.h"
+#include "engine/double_chars.h"
 
 namespace velmora::cli {
 

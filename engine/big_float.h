@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/big_integer.h"
 #include "engine/decimal_view.h"
 
@@ -17,6 +19,13 @@ struct BigFloat {
 
 // The direction in which a result that does not fit is rounded.
 enum class Toward { kDown, kUp };
+inline constexpr Toward kDown = Toward::kDown;
+inline constexpr Toward kUp = Toward::kUp;
+
+// n exactly.
+inline BigFloat Integer(std::int64_t n) {
+    return {n, 0};
+}
 
 // x with at most `bits` significant bits, rounded toward -infinity or +infinity.
 BigFloat Rounded(BigFloat x, int bits, Toward toward);
@@ -31,6 +40,11 @@ BigFloat SquareRoot(const BigFloat& a, int bits, Toward toward);
 
 // x 2^k, exactly.
 BigFloat Scaled(BigFloat x, Wide k);
+
+// Halfway between a and b, their sum rounded down to `bits`.
+inline BigFloat Midpoint(const BigFloat& a, const BigFloat& b, int bits) {
+    return Scaled(Add(a, b, bits, kDown), -1);
+}
 
 // The sign of a - b: -1, 0 or 1.
 int Compare(const BigFloat& a, const BigFloat& b);

@@ -12,13 +12,6 @@ namespace {
 
 using boost::multiprecision::cpp_int;
 
-constexpr Toward kDown = Toward::kDown;
-constexpr Toward kUp = Toward::kUp;
-
-BigFloat Integer(std::int64_t n) {
-    return {n, 0};
-}
-
 const BigFloat& Least(const BigFloat& a, const BigFloat& b) {
     return Compare(a, b) <= 0 ? a : b;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <string>
 
-// Doubles to and from text, correctly rounded, for the engine and its tools. Where the C++ library
-// has the floating-point std::from_chars and std::to_chars (libstdc++ on Linux and mingw-w64) they
-// are used; where it has not (the WebAssembly build's libc++), the same results come from Debian's
-// header-only fast_float and fmt. Both halves compile everywhere, so that the tests compare them.
+// Doubles to and from text, correctly rounded, for the engine and its tools. Reading uses the C++
+// library's floating-point std::from_chars where it has one (libstdc++ on Linux and mingw-w64) and
+// Debian's header-only fast_float where it has not (the WebAssembly build's libc++); both halves
+// compile everywhere, so that the tests compare them. Writing is the same code on every platform:
+// the shortest digits from fmt's Dragonbox (header-only), laid out as std::to_chars lays them out.
 namespace velmora {
 
 // As std::from_chars for a double: the nearest double to the longest matching prefix; on a
@@ -15,16 +17,20 @@ namespace velmora {
 std::from_chars_result ReadDouble(const char* first, const char* last, double& value,
                                   std::chars_format format = std::chars_format::general);
 
-// As std::to_chars for a double without a format: the shortest text that reads back to the same
-// double, in fixed or scientific notation, whichever is shorter (fixed on a tie).
+// Room for any double's shortest text ("-2.2250738585072014e-308" has 24 characters) and for the
+// writing of it: given this much, WriteShortest writes in place without a bounds check.
+inline constexpr std::size_t kShortestTextSize = 48;
+
+// As std::to_chars for a double without a format, character for character: the shortest text that
+// reads back to the same double, in fixed or scientific notation, whichever is shorter (fixed on a
+// tie): "0.5776987997673668", "1e-05", "123456789012345680000", "-0", "inf", "nan".
 std::to_chars_result WriteShortest(char* first, char* last, double value);
 std::string ShortestText(double value);
 
-// The halves built on fast_float and fmt, whatever the library has.
+// The reading built on fast_float, whatever the library has.
 namespace portable {
 std::from_chars_result ReadDouble(const char* first, const char* last, double& value,
                                   std::chars_format format);
-std::to_chars_result WriteShortest(char* first, char* last, double value);
 }  // namespace portable
 
 }  // namespace velmora

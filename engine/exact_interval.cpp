@@ -21,13 +21,6 @@ namespace {
 
 using boost::multiprecision::cpp_int;
 
-constexpr Toward kDown = Toward::kDown;
-constexpr Toward kUp = Toward::kUp;
-
-BigFloat Integer(std::int64_t n) {
-    return {n, 0};
-}
-
 // Bounds on z, the last few asked for on this thread kept for the rows that follow.
 const Bounds& CriticalValue(const ConfidenceLevel& level, int bits) {
     struct Entry {
@@ -115,7 +108,7 @@ EndBounds Evaluate(const DecimalView& S, const DecimalView& s, const DecimalView
 std::optional<double> Settled(const Bounds& end) {
     const double lo = NearestDouble(end.lo);
     if (lo == NearestDouble(end.hi)) return lo;
-    if (Within(end, 58)) return NearestDouble(Scaled(Add(end.lo, end.hi, 64, kDown), -1));
+    if (Within(end, 58)) return NearestDouble(Midpoint(end.lo, end.hi, 64));
     // Both bounds below half the least subnormal: 0 is within its ulp.
     constexpr Wide kHalfLeast = -1075;
     if ((Sign(end.lo) == 0 || TopBit(end.lo) < kHalfLeast) &&
@@ -140,7 +133,7 @@ Interval ExactInterval(const DecimalView& S, const DecimalView& s, const Decimal
         if (lower && upper) return {*lower, *upper};
         if (bits >= cap) {
             const auto middle = [](const Bounds& x) {
-                return NearestDouble(Scaled(Add(x.lo, x.hi, 64, kDown), -1));
+                return NearestDouble(Midpoint(x.lo, x.hi, 64));
             };
             return {lower ? *lower : middle(ends.lower), upper ? *upper : middle(ends.upper)};
         }

@@ -19,13 +19,6 @@ namespace {
 
 using boost::multiprecision::cpp_int;
 
-constexpr Toward kDown = Toward::kDown;
-constexpr Toward kUp = Toward::kUp;
-
-BigFloat Integer(std::int64_t n) {
-    return {n, 0};
-}
-
 // ln x for a normal double x > 0, to about 15 digits by a fixed series of plain operations, so
 // that the first guess is the same on every platform.
 double Log(double x) {
@@ -103,11 +96,6 @@ Mass CentralMass(const BigFloat& z, int bits, const Bounds& rootTwoPi) {
     return {density, Multiply(density, sum, w)};
 }
 
-// The midpoint of bounds, for the next Newton step.
-BigFloat Middle(const Bounds& x, int bits) {
-    return Scaled(velmora::Add(x.lo, x.hi, bits, kDown), -1);
-}
-
 }  // namespace
 
 Decimal HundredMinus(const Decimal& x) {
@@ -149,7 +137,7 @@ Bounds CriticalValueBounds(const Decimal& percent, int bits) {
         const Mass mass = CentralMass(z, precision, rootTwoPi);
         const Bounds step =
             Divide(Subtract(target, mass.central, precision), mass.density, precision);
-        z = velmora::Add(z, Middle(step, precision), precision, kDown);
+        z = velmora::Add(z, Midpoint(step.lo, step.hi, precision), precision, kDown);
     }
     // The bounds: G below the target at z - delta and above it at z + delta, with delta widened
     // until the evaluations tell them apart. G(0) = 0 lies below any target.

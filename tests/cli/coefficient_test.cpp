@@ -27,12 +27,5 @@ TEST(CorrectCoefficient, TakesTheNumbersAsWritten) {
     EXPECT_EQ(corrected.interval->upper, expected.interval->upper);
 }
 
-TEST(ShortestText, ReadsBackToTheSameDouble) {
-    EXPECT_EQ(ShortestText(0.5776987997673668), "0.5776987997673668");
-    EXPECT_EQ(ShortestText(1.0), "1");
-    EXPECT_EQ(ShortestText(4.899789484059009e-16), "4.899789484059009e-16");
-    EXPECT_EQ(ShortestText(-0.0), "-0");
-}
-
 }  // namespace
 }  // namespace velmora::cli

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora::cli {
@@ -106,6 +107,56 @@ TEST(ReadStrictNumber, GivesTheDoubleToDoubleGives) {
         EXPECT_EQ(number->value, expected) << text;
         EXPECT_EQ(std::signbit(number->value), std::signbit(expected)) << text;
     }
+}
+
+// A cell read in place is the same number as its decimal, with the digits' integer the engine's
+// fast paths take, and nothing of it copied.
+TEST(ReadStrictView, ViewsTheDecimalInPlace) {
+    std::vector<std::string> texts = {".44",
+                                      "-013.2500",
+                                      "1200",
+                                      "5.",
+                                      "2.5E+2",
+                                      "-0",
+                                      "0.000e7",
+                                      "+.5",
+                                      "100.00",
+                                      "1e1000000000000001",
+                                      "12345678901234567800",
+                                      "1234567890123456789.0",
+                                      "123456789012345678901",
+                                      "0.00000000000000000000012345"};
+    std::mt19937_64 random(21);
+    std::uniform_int_distribution<int> digit(0, 9), length(0, 22);
+    for (int i = 0; i < 5000; ++i) {
+        std::string text;
+        for (int k = length(random); k > 0; --k) text += static_cast<char>('0' + digit(random));
+        text += '.';
+        for (int k = length(random); k > 0; --k) text += static_cast<char>('0' + digit(random));
+        if (text.size() > 1) texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        DecimalView view;
+        ASSERT_EQ(ReadStrictView(text, view), NumberProblem::kNone);
+        Decimal exact;
+        ASSERT_EQ(ReadStrictDecimal(text, exact), NumberProblem::kNone);
+        const DecimalView expected = View(exact);
+        EXPECT_EQ(view.negative, expected.negative);
+        EXPECT_EQ(view.Digits(), expected.Digits());
+        EXPECT_TRUE(view.exponent == expected.exponent);
+        if (view.Length() <= 19) {
+            EXPECT_EQ(view.integer, expected.integer);
+        }
+        for (const std::string_view part : {view.head, view.tail}) {
+            if (part.empty()) continue;
+            EXPECT_GE(part.data(), text.data());
+            EXPECT_LE(part.data() + part.size(), text.data() + text.size());
+        }
+    }
+    DecimalView untouched{.integer = 7};
+    EXPECT_EQ(ReadStrictView("1,5", untouched), NumberProblem::kNotANumber);
+    EXPECT_EQ(untouched.integer, 7u);
 }
 
 }  // namespace

@@ -49,11 +49,6 @@ Read ReadPortable(std::string_view text, std::chars_format format = std::chars_f
                     text, format);
 }
 
-std::string Portable(double value) {
-    char buffer[32];
-    return std::string(buffer, portable::WriteShortest(buffer, buffer + sizeof buffer, value).ptr);
-}
-
 // What the engine relies on, on every platform: the nearest double, and a magnitude beyond the
 // doubles reported rather than rounded to infinity or zero.
 TEST(DoubleChars, ReadsTheNearestDoubleAndReportsMagnitudesOutOfRange) {
@@ -111,7 +106,27 @@ TEST(DoubleChars, WritesTheShortestTextInTheShorterLayout) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ShortestText(c.value), c.text);
-        EXPECT_EQ(Portable(c.value), c.text);
+    }
+}
+
+// Short of room the writer says so, as std::to_chars does, and writes exactly up to the end.
+TEST(DoubleChars, WritesIntoTheRoomGivenOrSaysItIsTooSmall) {
+    const struct {
+        double value;
+        std::string_view text;
+    } cases[] = {{0.5776987997673668, "0.5776987997673668"},
+                 {-1.5e-7, "-1.5e-07"},
+                 {std::numeric_limits<double>::quiet_NaN(), "nan"}};
+    char buffer[kShortestTextSize];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::to_chars_result fits = WriteShortest(buffer, buffer + c.text.size(), c.value);
+        EXPECT_EQ(fits.ec, std::errc());
+        EXPECT_EQ(std::string_view(buffer, fits.ptr), c.text);
+        const std::to_chars_result tight =
+            WriteShortest(buffer, buffer + c.text.size() - 1, c.value);
+        EXPECT_EQ(tight.ec, std::errc::value_too_large);
+        EXPECT_EQ(tight.ptr, buffer + c.text.size() - 1);
     }
 }
 
@@ -127,20 +142,58 @@ TEST(DoubleChars, ShortTextsReadBackToTheSameDouble) {
 }
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-// Where the library has its own, the portable half gives the same answers bit for bit, so the
-// WebAssembly build reads and writes exactly as the desktop does.
-TEST(DoubleChars, ThePortableHalfAgreesWithTheLibrary) {
-    std::mt19937_64 random(15);
+// Where the library has its own, the portable reading gives the same answers bit for bit, and the
+// writer the same text character for character, so the WebAssembly build reads and writes exactly
+// as the desktop does.
+TEST(DoubleChars, ReadsAndWritesAsTheLibraryDoes) {
     const auto library = [](std::string_view text, std::chars_format format) {
         return ReadWith([](const char* f, const char* l, double& v,
                            std::chars_format c) { return std::from_chars(f, l, v, c); },
                         text, format);
     };
-    for (int i = 0; i < 50000; ++i) {
+    const auto write = [](double value) {
+        char expected[kShortestTextSize];
+        const std::string standard(expected,
+                                   std::to_chars(expected, expected + sizeof expected, value).ptr);
+        EXPECT_EQ(ShortestText(value), standard);
+        return standard;
+    };
+    for (const double value : {0.0,
+                               1.0,
+                               10.0,
+                               1e15,
+                               1e16,
+                               1e21,
+                               1e22,
+                               1e23,
+                               123456789012345680000.0,
+                               4561421764604743680.0,
+                               0.001,
+                               1e-4,
+                               1e-5,
+                               5e-324,
+                               2.2250738585072014e-308,
+                               kMax,
+                               0.5776987997673668,
+                               100.0,
+                               1234.5,
+                               0.1,
+                               1.0 / 3,
+                               std::numeric_limits<double>::quiet_NaN()}) {
+        write(value);
+        write(-value);
+    }
+    for (int exponent = -325; exponent <= 309; ++exponent) {
+        for (int mantissa = 1; mantissa < 30; ++mantissa)
+            write(mantissa * std::pow(10.0, exponent));
+    }
+    std::mt19937_64 random(15);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 200000; ++i) write(unit(random));
+    for (int i = 0; i < 200000; ++i) {
         const double value = std::bit_cast<double>(random());
-        char buffer[32];
-        const std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-        ASSERT_EQ(Portable(value), text);
+        const std::string text = write(value);
+        if (i % 4 != 0) continue;
         // The digits with an exponent nudged, to reach every rounding and both ends of the range.
         const std::string digits = std::to_string(random() % 100000000000000000ULL);
         const std::string scientific =
