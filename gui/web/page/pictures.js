@@ -1,12 +1,15 @@
 // Canvases and their pictures: the browser decodes a picture (createImageBitmap with the size) at
 // the canvas's device pixels for the screen's devicePixelRatio, draws it once, and the layer is
 // told when the scale changes so that it decodes anew. A canvas that is a picture-button takes
-// presses, a screen reader's click and Enter or Space.
+// presses, a screen reader's click and Enter or Space. A canvas has no pixels until its picture
+// is drawn.
 
 var LibraryVelmoraPictures = {
   $VWPictures: {
     listen: function(c) {
       const el = c.el, ptr = c.ptr;
+      el.width = 0;
+      el.height = 0;
       el.addEventListener('pointerdown', (ev) => {
         const p = VW.at(el, ev, c.win);
         if (_web_canvas_pressed(ptr, p[0], p[1], VW.button(ev))) {
