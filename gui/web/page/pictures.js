@@ -33,6 +33,15 @@ var LibraryVelmoraPictures = {
         }
       });
     },
+    // A picture the page decoded while the module loaded (Module['decodedPictures'], each
+    // {bytes, bitmap} once decoded), taken for the canvas that shows those bytes as they are: it is
+    // drawn at once rather than after a decode of its own.
+    decoded: function(png, length) {
+      const pictures = Module['decodedPictures'] || [];
+      const i = pictures.findIndex((p) => p.bitmap && p.bytes.length === length &&
+                                          p.bytes.every((b, k) => b === HEAPU8[png + k]));
+      return i < 0 ? null : pictures.splice(i, 1)[0].bitmap;
+    },
     watchScale: function() {
       const q = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
       const changed = () => {
@@ -53,6 +62,14 @@ var LibraryVelmoraPictures = {
     if (!png) {
       canvas.width = 0;
       canvas.height = 0;
+      return;
+    }
+    const ready = scaled ? null : VWPictures.decoded(png, length);
+    if (ready) {
+      canvas.width = width;
+      canvas.height = height;
+      canvas.getContext('2d').drawImage(ready, 0, 0);
+      ready.close();
       return;
     }
     const blob = new Blob([HEAPU8.slice(png, png + length)], {type: 'image/png'});
