@@ -12,10 +12,10 @@ namespace gui::web {
 
 namespace {
 
-// What assistive technology is told a control is (dom.js's roles).
+// What assistive technology is told a control is (page/controls.js).
 enum Role { kNoRole = 0, kButton = 1, kPicture = 2 };
 
-// Edit commands as dom.js numbers them.
+// Edit commands as page/fields.js numbers them.
 int CommandCode(StandardCommand command) {
     switch (command) {
         case StandardCommand::Undo:

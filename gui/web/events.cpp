@@ -1,4 +1,4 @@
-// The page's events into the layer: each listener of dom.js calls one of these, and they call the
+// The page's events into the layer: each listener of page/ calls one of these, and they call the
 // core's functions of backend.h, which run program code through the guard.
 
 #include <emscripten.h>
@@ -14,7 +14,7 @@ namespace {
 using gui::core::ControlState;
 using gui::core::KeyEvent;
 
-// Modifier bits as dom.js sends them.
+// Modifier bits as page/keys.js sends them.
 enum Flags { kShift = 1, kCtrl = 2, kAlt = 4, kMeta = 8, kKeypadDecimal = 16 };
 
 KeyEvent MakeKey(int code, const char* text, int letter, int function, int flags) {

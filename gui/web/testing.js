@@ -4,7 +4,7 @@
 // what the browser would do for a user's, unless a listener prevented it.
 
 var LibraryVelmoraTesting = {
-  $VT__deps: ['$VW'],
+  $VT__deps: ['$VW', '$VWWindows', '$VWMenus', '$VWBoxes', '$VWClipboard', '$VWFields', '$VWLoop'],
   $VT: {
     names: ['Backspace', 'Tab', 'Enter', 'Enter', 'Decimal', 'Escape', 'ArrowLeft', 'ArrowRight',
             'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp', 'PageDown', 'Insert', 'Delete', 'F1',
@@ -20,7 +20,7 @@ var LibraryVelmoraTesting = {
     // the page's.
     target: function(w) {
       const active = document.activeElement;
-      if (VW.menu && active && active.closest('.vw-menu-wrap')) return active;
+      if (VWMenus.current && active && active.closest('.vw-menu-wrap')) return active;
       if (w && active && w.el.contains(active)) return active;
       return document.body;
     },
@@ -42,7 +42,7 @@ var LibraryVelmoraTesting = {
         {inputType: type, data, bubbles: true, cancelable: true, composed: true}));
       const clip = (type) => {
         const data = new DataTransfer();
-        if (type === 'paste') data.setData('text/plain', VW.clip);
+        if (type === 'paste') data.setData('text/plain', VWClipboard.text);
         el.dispatchEvent(new ClipboardEvent(type, {clipboardData: data, bubbles: true, cancelable: true}));
       };
       if (ctrl && key.toLowerCase() === 'v' || key === 'Insert' && init.shiftKey) clip('paste');
@@ -123,10 +123,10 @@ var LibraryVelmoraTesting = {
   },
   vt_activate: function(id) {
     const w = VW.windows[id];
-    VW.activate(w);
+    VWWindows.activate(w);
   },
   vt_close_menus: function() {
-    VW.closeMenu(true);
+    VWMenus.close(true);
   },
   // Readies the menu that holds the entry as it opens, then chooses the entry if asked; gives
   // whether the entry is enabled.
@@ -136,10 +136,10 @@ var LibraryVelmoraTesting = {
     if (!item) return 0;
     const i = w.menus.findIndex((m) => m.items.includes(item));
     // A menu that is open already (from the keyboard, say) stays open, readied anew.
-    const open = VW.menu && VW.menu.w === w && VW.menu.i === i;
-    if (open) _web_menu_opening(w.ptr); else VW.openMenu(w, i, false);
+    const open = VWMenus.current && VWMenus.current.w === w && VWMenus.current.i === i;
+    if (open) _web_menu_opening(w.ptr); else VWMenus.open(w, i, false);
     const enabled = item.getAttribute('aria-disabled') !== 'true';
-    if (choose && enabled) item.click(); else if (!open) VW.closeMenu(true);
+    if (choose && enabled) item.click(); else if (!open) VWMenus.close(true);
     return enabled ? 1 : 0;
   },
   // A drag from elsewhere over the field and dropped: what its source is told, 0 ignored, 1 copy,
@@ -163,11 +163,11 @@ var LibraryVelmoraTesting = {
     return told(drop) === 0 ? 0 : told(over);
   },
   vt_box_ok: function(box) {
-    const b = VW.boxes[box];
+    const b = VWBoxes.all[box];
     if (b) b.el.querySelector('.vw-ok').dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}));
   },
   vt_box_open: function(box) {
-    return VW.boxes[box] ? 1 : 0;
+    return VWBoxes.all[box] ? 1 : 0;
   },
   vt_title: function(id, buffer, size) {
     const t = VW.windows[id].title;
@@ -220,13 +220,13 @@ var LibraryVelmoraTesting = {
   },
   vt_insert_value: function(id, offset, text) {
     const c = VW.controls[id];
-    const at = VW.unit(c.el.value, Math.max(0, offset));
+    const at = VWFields.unit(c.el.value, Math.max(0, offset));
     c.el.value = c.el.value.slice(0, at) + UTF8ToString(text) + c.el.value.slice(at);
     c.el.dispatchEvent(new InputEvent('input', {inputType: 'insertText', bubbles: true}));
   },
   vt_clipboard: function(buffer, size) {
-    if (buffer && size > 0) stringToUTF8(VW.clip, buffer, size + 1);
-    return lengthBytesUTF8(VW.clip);
+    if (buffer && size > 0) stringToUTF8(VWClipboard.text, buffer, size + 1);
+    return lengthBytesUTF8(VWClipboard.text);
   },
   // Whether the test can sleep now: not from inside a handler that the page called, which has the
   // page's own frames below it (Asyncify unwinds WebAssembly frames only).
@@ -235,7 +235,7 @@ var LibraryVelmoraTesting = {
   },
   // Runs what is pending now, without the browser: posted tasks and timers that are due.
   vt_drain: function() {
-    VW.drain();
+    VWLoop.drain();
   },
   vt_canvas_pending: function(id) {
     return VW.controls[id].pending ? 1 : 0;

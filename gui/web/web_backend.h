@@ -1,7 +1,7 @@
 #pragma once
 
 // The browser backend's own types: windows, controls and timers are elements of the page, made and
-// changed through the backend's small JavaScript library (dom.js). Only gui/web/ includes this.
+// changed through the backend's small JavaScript library (page/). Only gui/web/ includes this.
 
 #include <cstdint>
 #include <functional>
