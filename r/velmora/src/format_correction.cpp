@@ -1,5 +1,3 @@
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cpp11/strings.hpp>
 #include <string>
@@ -7,6 +5,7 @@
 #include "decimal_of.h"
 #include "engine/correction.h"
 #include "engine/decimal.h"
+#include "engine/double_chars.h"
 
 namespace velmora::r {
 
@@ -26,8 +25,7 @@ std::string Shown(double R) {
 // The shortest text that reads back to the same double, as velmora-correct --digits full writes
 // it: "0.5776987997673668", "1e-300", "-0".
 std::string Full(double R) {
-    std::array<char, 32> text;
-    return {text.data(), std::to_chars(text.data(), text.data() + text.size(), R).ptr};
+    return ShortestText(R);
 }
 
 }  // namespace
