@@ -122,7 +122,7 @@ TEST(DoubleChars, WritesIntoTheRoomGivenOrSaysItIsTooSmall) {
         SCOPED_TRACE(c.text);
         const std::to_chars_result fits = WriteShortest(buffer, buffer + c.text.size(), c.value);
         EXPECT_EQ(fits.ec, std::errc());
-        EXPECT_EQ(std::string_view(buffer, fits.ptr), c.text);
+        EXPECT_EQ(std::string_view(buffer, static_cast<std::size_t>(fits.ptr - buffer)), c.text);
         const std::to_chars_result tight =
             WriteShortest(buffer, buffer + c.text.size() - 1, c.value);
         EXPECT_EQ(tight.ec, std::errc::value_too_large);
