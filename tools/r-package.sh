@@ -89,8 +89,9 @@ echo "== R CMD check --as-cran"
 # name taken, do the URLs answer). The manual is set without the Inconsolata font, which Debian
 # has only in its 1.4 GB texlive-fonts-extra.
 # Debian's R compiles with -g: the engine's debugging information (6.8 of the library's 7.3 MB)
-# is stripped as the package is installed, for the check as for the user, which leaves 0.5 MB.
-export _R_SHLIB_STRIP_=true
+# is stripped as the package is installed, for the check as for the user, which leaves 0.6 MB.
+# Only the debugging information: the check reads the library's symbols.
+export _R_SHLIB_STRIP_=true R_STRIP_SHARED_LIB="strip --strip-debug"
 start=$(date +%s)
 _R_CHECK_CRAN_INCOMING_REMOTE_=false R_RD4PDF=times,hyper R CMD check --as-cran "$tarball"
 echo "R CMD check took $(($(date +%s) - start)) s"
