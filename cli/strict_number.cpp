@@ -15,23 +15,6 @@ bool IsDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
-std::uint64_t Digit(char c) {
-    return static_cast<unsigned char>(c) - unsigned{'0'};
-}
-
-// 10^0 to 10^19, every power of ten that 64 bits hold.
-constexpr auto kIntegerPowers = [] {
-    std::array<std::uint64_t, 20> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-    return powers;
-}();
-
-// Powers of ten that doubles hold exactly.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The nearest double, saturating as ToDouble does. Tables hold millions of numbers, so the
 // common ones take Clinger's fast path: up to 15 digits are an exact integer and 10^k up to 22
 // an exact double, so one correctly rounded product or quotient is the nearest double. The
@@ -44,8 +27,8 @@ double NearestDouble(std::string_view text, const Decimal& exact) {
         std::uint64_t mantissa = 0;
         for (const char c : exact.digits) mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
         const auto whole = static_cast<double>(mantissa);
-        value = exact.exponent < 0 ? whole / kExactPowers[-exact.exponent]
-                                   : whole * kExactPowers[exact.exponent];
+        value = exact.exponent < 0 ? whole / kPowersOfTen[-exact.exponent]
+                                   : whole * kPowersOfTen[exact.exponent];
         return exact.negative ? -value : value;
     }
     const auto magnitude = static_cast<std::int64_t>(exact.digits.size()) + exact.exponent;
@@ -110,46 +93,11 @@ NumberProblem ReadStrictView(std::string_view text, DecimalView& into) {
     if (p != end) return NumberProblem::kNotANumber;
     if (exponentTooLarge) return NumberProblem::kExponentTooLarge;
 
-    // The engine's normal form: no zeros at either end of the digits, the trailing ones in the
-    // exponent, zero as no digits with its sign and exponent 0.
-    DecimalView view{.negative = negative};
-    const char* first = whole;
-    while (first != wholeEnd && *first == '0') ++first;
-    const bool wholeIsZero = first == wholeEnd;
-    if (wholeIsZero) {
-        first = fraction;
-        while (first != fractionEnd && *first == '0') ++first;
-        if (first == fractionEnd) {
-            into = view;
-            return NumberProblem::kNone;
-        }
-    }
-    const char* last = fractionEnd;
-    while (last != fraction && last[-1] == '0') --last;
-    std::size_t trailing = static_cast<std::size_t>(fractionEnd - last);
-    if (last == fraction) {
-        last = wholeEnd;
-        while (last[-1] == '0') --last;
-        view.head = std::string_view(first, static_cast<std::size_t>(last - first));
-        view.exponent = exponent + (wholeEnd - last);
-        trailing += static_cast<std::size_t>(wholeEnd - last);
-    } else {
-        if (wholeIsZero) {
-            view.head = std::string_view(first, static_cast<std::size_t>(last - first));
-        } else {
-            view.head = std::string_view(first, static_cast<std::size_t>(wholeEnd - first));
-            view.tail = std::string_view(fraction, static_cast<std::size_t>(last - fraction));
-        }
-        view.exponent = exponent - (last - fraction);
-    }
-    // value holds the digits and the trailing zeros, unless together they are past 64 bits.
-    if (view.Length() + trailing <= 19) {
-        view.integer = value / kIntegerPowers[trailing];
-    } else if (view.Length() <= 19) {
-        for (const char c : view.head) view.integer = view.integer * 10 + Digit(c);
-        for (const char c : view.tail) view.integer = view.integer * 10 + Digit(c);
-    }
-    into = view;
+    into = ViewOfDigits(
+        negative, std::string_view(whole, static_cast<std::size_t>(wholeEnd - whole)),
+        std::string_view(fraction, static_cast<std::size_t>(fractionEnd - fraction)), value);
+    // Zero keeps exponent 0, the engine's normal form.
+    if (into.Length() > 0) into.exponent += exponent;
     return NumberProblem::kNone;
 }
 

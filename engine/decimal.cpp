@@ -64,6 +64,18 @@ DecimalView Scan(std::string_view text) {
     // No digit at all reads as zero, and so does a minus sign alone.
     if (intBegin == intEnd && fracBegin == fracEnd) return {};
 
+    return ViewOfDigits(
+        number.negative, std::string_view(intBegin, static_cast<std::size_t>(intEnd - intBegin)),
+        std::string_view(fracBegin, static_cast<std::size_t>(fracEnd - fracBegin)), value);
+}
+
+DecimalView ViewOfDigits(bool negative, std::string_view whole, std::string_view fraction,
+                         std::uint64_t wrapped) {
+    DecimalView number{.negative = negative};
+    const char* const intBegin = whole.data();
+    const char* const intEnd = intBegin + whole.size();
+    const char* const fracBegin = fraction.data();
+    const char* const fracEnd = fracBegin + fraction.size();
     // The digits run from the first non-zero one to the last, skipping the point; the zeros after
     // the last one go into the exponent, so that equal numbers read alike.
     const char* first = intBegin;
@@ -93,7 +105,7 @@ DecimalView Scan(std::string_view text) {
         number.exponent = -(last - fracBegin);
     }
     if (number.Length() + static_cast<std::size_t>(trailing) <= 19) {
-        number.integer = value / kPowersOfTenInteger[static_cast<std::size_t>(trailing)];
+        number.integer = wrapped / kPowersOfTenInteger[static_cast<std::size_t>(trailing)];
     } else {
         SetInteger(number);
     }

@@ -35,6 +35,12 @@ struct DecimalView {
 // The longest leading decimal of a text, read by ReadDecimal's rule.
 DecimalView Scan(std::string_view text);
 
+// The normal form of a number written as whole digits, a point and fraction digits (either part
+// may be empty), both views into the caller's text; wrapped is the integer of all those digits
+// modulo 2^64, as a reader that passes them once has it. The exponent is 0 before the caller's.
+DecimalView ViewOfDigits(bool negative, std::string_view whole, std::string_view fraction,
+                         std::uint64_t wrapped);
+
 DecimalView View(const Decimal& number);
 
 // As ToDouble of the Decimal.
