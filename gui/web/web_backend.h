@@ -23,7 +23,7 @@ void web_window_props(int id, const char* title, std::size_t titleLength, int wi
                       std::size_t nameLength);
 // Places a floating window: centred (offset -1) or that far from the page's top-left corner.
 void web_window_place(int id, int offset);
-void web_window_menu(int id, const char* spec, std::size_t length);
+void web_window_menu(int id, const char* lines, std::size_t length);
 void web_window_entry_enabled(int id, int entry, int enabled);
 void web_window_show(int id, int show);
 int web_window_visible(int id);

@@ -15,7 +15,7 @@ namespace {
 // The menu tree for the library, one entry a line: depth, index (items only, -1 for a menu),
 // text with its access key's ampersand, shortcut.
 void Describe(const MenuItem& menu, int depth, std::vector<const MenuItem*>& entries,
-              std::string& spec) {
+              std::string& lines) {
     for (std::size_t i = 0; i < menu.Count(); ++i) {
         const MenuItem& entry = menu.Item(i);
         if (!entry.Visible()) continue;
@@ -24,9 +24,9 @@ void Describe(const MenuItem& menu, int depth, std::vector<const MenuItem*>& ent
             index = static_cast<int>(entries.size());
             entries.push_back(&entry);
         }
-        spec += std::to_string(depth) + "\t" + std::to_string(index) + "\t" + entry.Text() + "\t" +
-                entry.CommandKey() + "\n";
-        if (entry.Count() > 0) Describe(entry, depth + 1, entries, spec);
+        lines += std::to_string(depth) + "\t" + std::to_string(index) + "\t" + entry.Text() + "\t" +
+                 entry.CommandKey() + "\n";
+        if (entry.Count() > 0) Describe(entry, depth + 1, entries, lines);
     }
 }
 
@@ -49,9 +49,9 @@ void WebWindow::ApplyProperties(const WindowProps& props) {
 
 void WebWindow::SetMenuBar(const MenuBar& menuBar) {
     entries_.clear();
-    std::string spec;
-    Describe(menuBar, 0, entries_, spec);
-    web_window_menu(id, spec.data(), spec.size());
+    std::string lines;
+    Describe(menuBar, 0, entries_, lines);
+    web_window_menu(id, lines.data(), lines.size());
 }
 
 void WebWindow::UpdateMenuState() {

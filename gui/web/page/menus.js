@@ -154,12 +154,12 @@ var LibraryVelmoraMenus = {
       menu.popup.appendChild(item);
     },
     // Each line of the description is a title or an entry: depth, index, text and shortcut, by tabs.
-    build: function(w, spec) {
+    build: function(w, lines) {
       w.bar.textContent = '';
       w.menus = [];
       w.entries = {};
       let menu = null;
-      spec.split('\n').filter((l) => l).forEach((line) => {
+      lines.split('\n').filter((l) => l).forEach((line) => {
         const parts = line.split('\t');
         const depth = parts[0], index = parts[1], text = parts[2], shortcut = parts[3];
         if (depth === '0') menu = VWMenus.title(w, text);
@@ -169,7 +169,7 @@ var LibraryVelmoraMenus = {
   },
 
   // A window with a menu bar is the page's content, below its menu bar.
-  web_window_menu: function(id, spec, length) {
+  web_window_menu: function(id, lines, length) {
     const w = VW.windows[id];
     if (!w.bar) {
       w.main = true;
@@ -185,7 +185,7 @@ var LibraryVelmoraMenus = {
       VW.host(true).appendChild(frame);
       frame.appendChild(w.el);
     }
-    VWMenus.build(w, VW.str(spec, length));
+    VWMenus.build(w, VW.str(lines, length));
   },
 
   web_window_entry_enabled: function(id, entry, enabled) {
