@@ -15,6 +15,7 @@
 #include "engine/decimal_view.h"
 #include "engine/double_double.h"
 #include "engine/exact_r.h"
+#include "engine/extended.h"
 
 // Everything here works on |R|; the sign of r is put back at the end. With t = |r| = a 10^-K,
 // S = b 10^beta, s = d 10^delta (a, b, d the digit strings as integers):
@@ -309,6 +310,8 @@ Decision Decide(const DecimalView& S, const DecimalView& s, const DecimalView& t
         units = 10000;
         magnitude = 1.0;
         keep = L >= 1.0 - 0x1p-50 && L <= 1.0;
+    } else if (!withText && extended::KeepsLiteral(t, S, s, L)) {
+        keep = true;
     } else {
         std::optional<Approx> R = Quick(t, S, s);
         const Regime regime = R ? Regime::kBetween : Classify(t, S, s);

@@ -9,6 +9,7 @@
 
 #include "engine/double_double.h"
 #include "engine/exact_interval.h"
+#include "engine/extended.h"
 #include "engine/hyperbolic.h"
 
 // With w = atanh(t) -+ h for t = |r| and h = z / sqrt(n - 3), the corrected end is
@@ -200,6 +201,7 @@ std::optional<Interval> QuickInterval(const DecimalView& S, const DecimalView& s
     const std::uint64_t nWhole = n.integer * kPowersOfTenInteger[static_cast<int>(n.exponent)];
     const Hyperbolic* const half = HalfWidth(level, static_cast<double>(nWhole));
     if (!half) return std::nullopt;
+    if (std::optional<Interval> ends = extended::CommonEnds(*half, S, s, t)) return ends;
     if (std::optional<Interval> ends = CommonInterval(*half, S, s, t)) return ends;
     return LeadingInterval(*half, S, s, t);
 }

@@ -1,0 +1,142 @@
+#include "engine/extended.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "base/binary.h"
+
+namespace velmora::extended {
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && __LDBL_MANT_DIG__ == 64
+
+namespace {
+
+using Extended = long double;
+
+// Whether the x87 rounds to nearest at its full 64 bits now. Some systems start threads with
+// the precision cut to a double's, and a host may change the mode; the bounds below need both.
+bool Available() {
+    unsigned short control = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    return (control & 0xF00) == 0x300;
+}
+
+// Every power of ten up to 10^27 is exact with a 64-bit significand (5^27 < 2^63).
+constexpr Extended kPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                     1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                     1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
+                                     1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+Extended Whole(const DecimalView& x) {
+    return static_cast<Extended>(x.integer);
+}
+
+// floor(log2 |x|) of a normal double.
+int BinaryExponent(double x) {
+    return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7FF) - 1023;
+}
+
+}  // namespace
+
+// With t = a 10^-K, S = b 10^beta, s = d 10^delta and g = beta - delta, as the exact path has it:
+//   |R| = P / sqrt(M + P^2),  P = ab 10^max(g, 0),  M = (10^K - a)(10^K + a) d^2 10^max(-2g, 0).
+// For digit strings of at most 19 digits, K <= 27 and |g| <= 27 every integer and power of ten is
+// exact, and the roundings add up to at most 8u (u = 2^-64) relative: P 2u, P^2 5u, M 7u, their
+// sum 8u, its root 5u, the quotient 8u. Within 9u of |R|, the literal's distance from it in units
+// of |R|'s ulp 2^(e - 52) is off by less than 9u 2^53 < 0.005; 3.5 leaves room to spare. |R|
+// within 2^-40 of a power of two, where its ulp is in doubt, is left to the caller.
+bool KeepsLiteral(const DecimalView& t, const DecimalView& S, const DecimalView& s, double L) {
+    const Wide K = -t.exponent;
+    const Wide g = S.exponent - s.exponent;
+    if (!(L <= 1.0) || K < 0 || t.Length() > 19 || S.Length() > 19 || s.Length() > 19 || K > 27 ||
+        g > 27 || g < -27 || !Available()) {
+        return false;
+    }
+    const Extended A = kPowersOfTen[static_cast<int>(K)];
+    const Extended a = Whole(t);
+    Extended P = a * Whole(S);
+    const Extended d = Whole(s);
+    Extended M = ((A - a) * (A + a)) * (d * d);
+    if (g > 0) P *= kPowersOfTen[static_cast<int>(g)];
+    if (g < 0) M = M * kPowersOfTen[static_cast<int>(-g)] * kPowersOfTen[static_cast<int>(-g)];
+    const Extended R = P / std::sqrt(M + P * P);
+
+    const auto nearest = static_cast<double>(R);
+    const int e = BinaryExponent(nearest);
+    if (e < -1000 || e > -1) return false;
+    const double v = base::Scale(nearest, -e);
+    if (!(v > 1.0 + 0x1p-40 && v < 2.0 - 0x1p-40)) return false;
+    const auto difference = static_cast<double>(static_cast<Extended>(L) - R);
+    return std::fabs(base::Scale(difference, 52 - e)) <= 3.5;
+}
+
+// The chain in interval.cpp gives each end as the double nearest its double-double value V, within
+// 2^-60 of the end E, relative. Here, with c = 10^K tanh h / |a - 10^K tanh h| (how much the
+// difference magnifies the error of tanh h), the same formula in extended precision gives W within
+// (14 + 4c) u of E: tanh h and cosh h are within 2^-95 of theirs and cost 1u each to take in,
+// C = b cosh h 10^max(g, 0) 3u, a -+ 10^K tanh h u + 2cu and 3u, N = C D 5u + 2cu, Q 4u, N^2 + Q
+// 12u + 4cu, its root 7u + 2cu, N / root 13u + 4cu. Where no halfway point between doubles lies
+// within (2^-60 + (14 + 4c) u) |W| of W, none lies between V and E either, and V's nearest double
+// is W's.
+std::optional<Interval> CommonEnds(const Hyperbolic& half, const DecimalView& S,
+                                   const DecimalView& s, const DecimalView& t) {
+    const Wide K = -t.exponent;
+    const Wide g = S.exponent - s.exponent;
+    if (K < 0 || K > 15 || g < -11 || g > 15 || S.Length() > 15 || s.Length() > 15 ||
+        !Available()) {
+        return std::nullopt;
+    }
+    const Extended A = kPowersOfTen[static_cast<int>(K)];
+    const Extended a = Whole(t);
+    const Extended tA =
+        (static_cast<Extended>(half.tanh.hi) + static_cast<Extended>(half.tanh.lo)) * A;
+    const Extended lower = a - tA;
+    const Extended upper = a + tA;
+    // Where the difference cancels deeply the chain itself may step aside; then it decides.
+    if (!(std::fabs(lower) >= tA * 0x1p-10L)) return std::nullopt;
+    Extended C =
+        (static_cast<Extended>(half.cosh.hi) + static_cast<Extended>(half.cosh.lo)) * Whole(S);
+    if (g > 0) C *= kPowersOfTen[static_cast<int>(g)];
+    const Extended d = Whole(s);
+    Extended Q = ((A - a) * (A + a)) * (d * d);
+    if (g < 0) Q *= kPowersOfTen[static_cast<int>(-2 * g)];
+    const auto magnified = static_cast<double>(tA / std::fabs(lower));
+    const double bound = 0x1p-60 + (15.0 + 5.0 * magnified) * 0x1p-64;
+
+    // The nearest double to W = N / sqrt(Q + N^2), where the bound settles it.
+    const auto end = [&](Extended D) -> std::optional<double> {
+        const Extended N = C * D;
+        const Extended W = N / std::sqrt(Q + N * N);
+        const auto nearest = static_cast<double>(W);
+        const double size = std::fabs(nearest);
+        if (!(size >= 0x1p-1000)) return std::nullopt;
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(size);
+        // Half the gap to the next double on either side; below a power of two the gap halves.
+        double halfGap = base::Pow2(BinaryExponent(size) - 53);
+        if ((bits & ((std::uint64_t{1} << 52) - 1)) == 0) halfGap *= 0.5;
+        const auto off = static_cast<double>(std::fabs(W - nearest));  // exact: they are close
+        if (!(halfGap - off > bound * size)) return std::nullopt;
+        return nearest;
+    };
+    const std::optional<double> first = end(lower);
+    if (!first) return std::nullopt;
+    const std::optional<double> second = end(upper);
+    if (!second) return std::nullopt;
+    return Interval{*first, *second};
+}
+
+#else
+
+bool KeepsLiteral(const DecimalView&, const DecimalView&, const DecimalView&, double) {
+    return false;
+}
+
+std::optional<Interval> CommonEnds(const Hyperbolic&, const DecimalView&, const DecimalView&,
+                                   const DecimalView&) {
+    return std::nullopt;
+}
+
+#endif
+
+}  // namespace velmora::extended
