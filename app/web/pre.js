@@ -27,7 +27,13 @@ Module['preRun'] = [function () {
   });
 }];
 
-// Works offline after the first visit: the service worker keeps the site.
+// Works offline after the first visit: the service worker keeps the site. It is registered once
+// the main window is up, so that its start takes no turn from the program's.
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  const waitForMain = new MutationObserver(() => {
+    if (!document.getElementById('vw-main')) return;
+    waitForMain.disconnect();
+    setTimeout(() => navigator.serviceWorker.register('sw.js').catch(() => {}), 500);
+  });
+  waitForMain.observe(document.documentElement, {childList: true, subtree: true});
 }

@@ -46,6 +46,9 @@ var LibraryVelmoraPage = {
     root: function() {
       let root = document.getElementById('vw-root');
       if (!root) {
+        // The page's line for the wait goes with the first window.
+        const starting = document.getElementById('vw-starting');
+        if (starting) starting.remove();
         root = document.createElement('div');
         root.id = 'vw-root';
         document.body.appendChild(root);
