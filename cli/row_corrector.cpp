@@ -39,7 +39,14 @@ bool RowCorrector::Read(std::span<const std::string_view> cells, Column column, 
     const std::string_view text = cells[schema_.at(column)];
     // The engine reads its doubles from the views; no double is needed here.
     const NumberProblem problem = ReadStrictView(text, into);
-    if (problem == NumberProblem::kNone) return true;
+    if (problem == NumberProblem::kNone) [[likely]]
+        return true;
+    Refuse(text, column, problem, line);
+    return false;
+}
+
+void RowCorrector::Refuse(std::string_view text, Column column, NumberProblem problem,
+                          std::uint64_t line) {
     result_.cellProblem = true;
     result_.error = "line " + std::to_string(line) + ", column " +
                     std::string(kColumnNames[static_cast<std::size_t>(column)]);
@@ -51,7 +58,6 @@ bool RowCorrector::Read(std::span<const std::string_view> cells, Column column, 
     } else {
         result_.error += ": " + Quoted(text) + " is not a number";
     }
-    return false;
 }
 
 std::string_view RowCorrector::Text(double value, char* buffer) {

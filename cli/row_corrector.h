@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/strict_number.h"
 #include "cli/table_schema.h"
 #include "engine/coefficient.h"
 #include "engine/confidence_level.h"
@@ -38,6 +39,9 @@ class RowCorrector {
   private:
     bool Read(std::span<const std::string_view> cells, Column column, DecimalView& into,
               std::uint64_t line);
+    // The message for a cell that is not a number, kept out of the way of the rows that are.
+    [[gnu::noinline, gnu::cold]] void Refuse(std::string_view text, Column column,
+                                             NumberProblem problem, std::uint64_t line);
     std::string_view Text(double value, char* buffer);
 
     TableSchema schema_;

@@ -48,7 +48,7 @@ double NearestDouble(std::string_view text, const Decimal& exact) {
 
 }  // namespace
 
-NumberProblem ReadStrictView(std::string_view text, DecimalView& into) {
+NumberProblem ReadStrictViewInFull(std::string_view text, DecimalView& into) {
     const char* p = text.data();
     const char* const end = p + text.size();
     bool negative = false;

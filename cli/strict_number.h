@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -33,9 +35,87 @@ inline constexpr int kExponentDigits = 18;
 // number; its digit string keeps its capacity, so a table's rows read without allocating.
 NumberProblem ReadStrictNumber(std::string_view text, Number& into);
 
-// The same reading into a view of the text's own digits (engine/decimal_view.h), for a table's
-// cells: no digit is copied, and into is filled only when the text is a number.
-NumberProblem ReadStrictView(std::string_view text, DecimalView& into);
+// The same reading into a view of the text's own digits (engine/decimal_view.h), for any text.
+NumberProblem ReadStrictViewInFull(std::string_view text, DecimalView& into);
+
+// The same reading for a table's cells: no digit is copied, and into is filled only when the text
+// is a number. A table's numbers are nearly all a sign, at most 19 digits and a point, with no
+// zeros to skip in front but a lone one (18.36, -0.154, 420, 17.40): those are read here in the
+// one pass that finds their end, into the very view ReadStrictViewInFull gives, and every other
+// text is left to it.
+[[gnu::always_inline]] inline NumberProblem ReadStrictView(std::string_view text,
+                                                           DecimalView& into) {
+    // 10^0 to 10^19, to take trailing zeros off the digits' integer.
+    static constexpr std::uint64_t kPowers[] = {1,
+                                                10,
+                                                100,
+                                                1000,
+                                                10000,
+                                                100000,
+                                                1000000,
+                                                10000000,
+                                                100000000,
+                                                1000000000,
+                                                10000000000,
+                                                100000000000,
+                                                1000000000000,
+                                                10000000000000,
+                                                100000000000000,
+                                                1000000000000000,
+                                                10000000000000000,
+                                                100000000000000000,
+                                                1000000000000000000,
+                                                10000000000000000000u};
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    std::uint64_t value = 0;
+    const char* const whole = p;
+    for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 48u) <= 9; ++p) {
+        value = value * 10 + digit;
+    }
+    const char* const wholeEnd = p;
+    const char* fraction = p;
+    if (p != end && *p == '.') {
+        fraction = ++p;
+        for (unsigned digit; p != end && (digit = static_cast<unsigned char>(*p) - 48u) <= 9; ++p) {
+            value = value * 10 + digit;
+        }
+    }
+    const auto wholeSize = static_cast<std::size_t>(wholeEnd - whole);
+    const auto fractionSize = static_cast<std::size_t>(p - fraction);
+    // Up to 19 digits the integer has not wrapped around.
+    if (p != end || wholeSize + fractionSize - 1 >= 19) return ReadStrictViewInFull(text, into);
+    const bool wholeIsZero = wholeSize == 0 || (wholeSize == 1 && *whole == '0');
+    if (!wholeIsZero && *whole == '0') return ReadStrictViewInFull(text, into);
+
+    // The zeros after the last non-zero digit go into the exponent.
+    const char* last = p;
+    while (last != fraction && last[-1] == '0') --last;
+    if (last != fraction) {
+        if (wholeIsZero) {
+            if (*fraction == '0') return ReadStrictViewInFull(text, into);
+            into.head = std::string_view(fraction, static_cast<std::size_t>(last - fraction));
+            into.tail = {};
+        } else {
+            into.head = std::string_view(whole, wholeSize);
+            into.tail = std::string_view(fraction, static_cast<std::size_t>(last - fraction));
+        }
+        into.exponent = -(last - fraction);
+        into.integer = value / kPowers[p - last];
+    } else {
+        if (wholeIsZero) return ReadStrictViewInFull(text, into);
+        last = wholeEnd;
+        while (last[-1] == '0') --last;
+        into.head = std::string_view(whole, static_cast<std::size_t>(last - whole));
+        into.tail = {};
+        into.exponent = wholeEnd - last;
+        into.integer = value / kPowers[fractionSize + static_cast<std::size_t>(wholeEnd - last)];
+    }
+    into.negative = negative;
+    return NumberProblem::kNone;
+}
 
 // The same reading into the decimal alone, for callers that need no double.
 NumberProblem ReadStrictDecimal(std::string_view text, Decimal& into);

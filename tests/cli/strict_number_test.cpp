@@ -159,5 +159,44 @@ TEST(ReadStrictView, ViewsTheDecimalInPlace) {
     EXPECT_EQ(untouched.integer, 7u);
 }
 
+// A table's common numbers take a shorter path than the rest; it must give the very view the full
+// reading gives, down to where the point splits the digits, or the same refusal.
+TEST(ReadStrictView, CommonNumbersReadAsTheFullReadingReadsThem) {
+    std::vector<std::string> texts;
+    for (const char* sign : {"", "-", "+"}) {
+        for (const char* whole : {"", "0", "00", "7", "10", "418", "1000", "05"}) {
+            for (const char* point : {"", "."}) {
+                for (const char* fraction : {"", "0", "00", "5", "50", "05", "154", "1200"}) {
+                    if (*point == '\0' && *fraction != '\0') continue;
+                    for (const char* exponent : {"", "e2"}) {
+                        texts.push_back(std::string(sign) + whole + point + fraction + exponent);
+                    }
+                }
+            }
+        }
+    }
+    // Either side of the 19 digits the integer holds.
+    for (const char* text :
+         {"1234567890123456789", "12345678901234567890", "0.1234567890123456789",
+          "0.12345678901234567890", "1234567890.123456789", "9999999999999999999.0",
+          "1000000000000000000", "-10000000000000000000"}) {
+        texts.emplace_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        DecimalView view{.integer = 7}, full{.integer = 7};
+        EXPECT_EQ(ReadStrictView(text, view), ReadStrictViewInFull(text, full));
+        EXPECT_EQ(view.negative, full.negative);
+        EXPECT_EQ(view.head.data(), full.head.data());
+        EXPECT_EQ(view.head.size(), full.head.size());
+        EXPECT_EQ(view.tail.size(), full.tail.size());
+        if (!view.tail.empty()) {
+            EXPECT_EQ(view.tail.data(), full.tail.data());
+        }
+        EXPECT_TRUE(view.exponent == full.exponent);
+        EXPECT_EQ(view.integer, full.integer);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::cli
