@@ -1,7 +1,13 @@
 #include "cli/table_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmora::cli {
 
@@ -32,7 +38,13 @@ void TableReader::Feed(std::string_view bytes) {
         if (start_.size() < kByteOrderMark.size()) return;
         Start();
     }
-    batch_->bytes.append(bytes);
+    // A batch's bytes grow at once to its bound and the piece, not by doubling from nothing.
+    std::string& into = batch_->bytes;
+    if (into.size() + bytes.size() > into.capacity()) {
+        into.reserve(std::max(
+            {2 * into.capacity(), into.size() + bytes.size(), limits_.batchBytes + bytes.size()}));
+    }
+    into.append(bytes);
 }
 
 void TableReader::Finish() {
@@ -194,28 +206,95 @@ bool TableReader::Scan() {
     return false;
 }
 
+// The stop bytes among the 16 at p, one bit each from the lowest: four comparisons of all 16 at
+// once where the processor has them, which every x86-64 does.
+std::uint32_t TableReader::StopMask(const char* p) const {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(separator_)),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(stops));
+#else
+    std::uint32_t mask = 0;
+    for (unsigned k = 0; k < 16; ++k) {
+        mask |= std::uint32_t{plainStop_[static_cast<unsigned char>(p[k])]} << k;
+    }
+    return mask;
+#endif
+}
+
 // The common case, rows of unquoted cells, read in one loop; stops at anything else (a quote, an
 // empty cell, a blank line, a CR) for Scan to take. True when a row completes an event.
+//
+// The stop bytes are found 16 at a time, and each cell costs its own few instructions rather than
+// a few for every byte; the last bytes of the buffer, fewer than 16, are read one at a time.
 bool TableReader::ScanPlainRows() {
     const char* const b = batch_->bytes.data();
     const std::size_t n = batch_->bytes.size();
-    std::size_t i = scan_;
+    const std::size_t width = batch_->width;
     settleLineEnd_ = false;
+    if (rowCells_ == 0) rowLine_ = line_;
+    std::size_t start = scan_;    // the cell being read
+    std::size_t base = scan_;     // bit k of mask stands for the byte at base + k
+    std::size_t covered = scan_;  // every stop byte before it is in mask or passed
+    std::uint32_t mask = 0;
+    for (;;) {
+        while (mask == 0) {
+            if (n - covered < 16) goto bytewise;
+            base = covered;
+            mask = StopMask(b + base);
+            covered = base + 16;
+        }
+        const std::size_t end = base + static_cast<std::size_t>(std::countr_zero(mask));
+        mask &= mask - 1;
+        const char stop = b[end];
+        if (end == start || stop == '"') {
+            // An empty cell, a blank line or a quoted cell at start, or a quote inside the cell.
+            scan_ = end;
+            if (end != start) {
+                state_ = State::kUnquoted;
+                cellStart_ = start;
+            }
+            return false;
+        }
+        scan_ = end + 1;
+        if (rowCells_ < width && end - start <= kCellLimit) [[likely]] {
+            ++rowCells_;
+            batch_->cells.push_back({start, static_cast<std::uint32_t>(end - start), false});
+        } else if (!EndCell(start, end)) {
+            return true;
+        }
+        start = end + 1;
+        if (stop == separator_) continue;
+        ++line_;
+        if (stop == '\r') {
+            afterCR_ = true;
+            return EndRow();
+        }
+        if (EndRow()) return true;
+        rowLine_ = line_;
+    }
+
+bytewise:
+    std::size_t i = start;
     while (i < n && !plainStop_[static_cast<unsigned char>(b[i])]) {
         if (rowCells_ == 0) rowLine_ = line_;
-        const std::size_t start = i++;
+        const std::size_t cell = i++;
         while (i < n && !plainStop_[static_cast<unsigned char>(b[i])]) ++i;
         if (i == n || b[i] == '"') {
             state_ = State::kUnquoted;
-            cellStart_ = start;
+            cellStart_ = cell;
             break;
         }
         const char stop = b[i++];
         scan_ = i;
-        if (rowCells_ < batch_->width && i - 1 - start <= kCellLimit) [[likely]] {
+        if (rowCells_ < width && i - 1 - cell <= kCellLimit) [[likely]] {
             ++rowCells_;
-            batch_->cells.push_back({start, static_cast<std::uint32_t>(i - 1 - start), false});
-        } else if (!EndCell(start, i - 1)) {
+            batch_->cells.push_back({cell, static_cast<std::uint32_t>(i - 1 - cell), false});
+        } else if (!EndCell(cell, i - 1)) {
             return true;
         }
         if (stop == separator_) continue;
@@ -266,6 +345,7 @@ bool TableReader::EndRow() {
         for (const Cell& cell : batch_->cells) header_.emplace_back(batch_->Text(cell));
         batch_->width = cells;
         batch_->cells.clear();
+        Reserve(*batch_);
         batch_->bytes.erase(0, scan_);
         scan_ = 0;
         lineEnd_ = afterCR_ ? "\r" : "\n";
@@ -335,9 +415,17 @@ void TableReader::HandOff() {
         spare_.pop_back();
     }
     batch_->width = full_->width;
+    Reserve(*batch_);
     batch_->bytes.assign(full_->bytes, scan_);
     full_->bytes.resize(scan_);
     scan_ = 0;
+}
+
+// Room for a whole batch's cells and rows at once, so that they are added without the vectors
+// growing: a batch ends at the first row end past its cells' bound, and each row has its width.
+void TableReader::Reserve(RowBatch& batch) const {
+    batch.cells.reserve(limits_.batchCells + batch.width);
+    batch.lines.reserve(limits_.batchCells / batch.width + 1);
 }
 
 bool TableReader::Fail(std::string message) {

@@ -92,12 +92,14 @@ class TableReader {
     void Start();
     bool Scan();
     bool ScanPlainRows();
+    std::uint32_t StopMask(const char* p) const;
     bool EndCell(std::size_t start, std::size_t end);
     bool EndRow();
     bool EndInput();
     bool CellWithinLimit();
     void DropIgnoredBytes();
     void HandOff();
+    void Reserve(RowBatch& batch) const;
     bool Fail(std::string message);
 
     char separator_;
