@@ -119,14 +119,15 @@ bool TableReader::Scan() {
                     state_ = State::kQuoted;
                     cellStart_ = write_ = ++scan_;
                 } else if (c == separator_) {
+                    // An empty cell, where it stands: the writer relies on cells' places.
                     ++scan_;
-                    if (!EndCell(scan_, scan_)) return true;
+                    if (!EndCell(scan_ - 1, scan_ - 1)) return true;
                 } else if (c == '\r' || c == '\n') {
                     ++line_;
                     afterCR_ = c == '\r';
                     ++scan_;
                     // A line with no cells is blank; after a separator it ends an empty cell.
-                    if (rowCells_ > 0 && (!EndCell(scan_, scan_) || EndRow())) return true;
+                    if (rowCells_ > 0 && (!EndCell(scan_ - 1, scan_ - 1) || EndRow())) return true;
                 } else {
                     state_ = State::kUnquoted;
                     cellStart_ = scan_++;

@@ -10,8 +10,9 @@
 
 namespace velmora::cli {
 
-// One cell of a row: where its text lies in the batch's bytes, and whether it needs quotes when
-// written out again (it holds the separator, a quote or a line break).
+// One cell of a row: where its text lies in the batch's bytes (an empty one where it stands, at
+// the separator or line end after it), and whether it needs quotes when written out again (it
+// holds the separator, a quote or a line break).
 struct Cell {
     std::size_t offset = 0;
     std::uint32_t size = 0;

@@ -82,6 +82,26 @@ TEST(TableCorrector, AddsResultsAndPassesEveryOtherColumnThrough) {
     EXPECT_EQ(result.summary.corrected, 3u);
 }
 
+// Rows are copied through whole where their cells lie as written; empty cells at either end,
+// cells that were quoted without needing it and quoted empty cells must not be taken for that.
+TEST(TableCorrector, PassesEmptyAndNeedlesslyQuotedCellsThrough) {
+    const Result result = RunEveryWay(
+        "x,S,s,r\n"
+        ",,,\n"
+        "\"\",13,9,.44\n"
+        "a,13,9,\n"
+        ",13,\"9\",.44\r\n"
+        "\"b\",\"13\",9,\".44\"\n");
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.out,
+              "x,S,s,r,R,error\n"
+              ",,,,,\"line 2, column S is empty\"\n"
+              ",13,9,.44,0.5776987997673668,\n"
+              "a,13,9,,,\"line 4, column r is empty\"\n"
+              ",13,9,.44,0.5776987997673668,\n"
+              "b,13,9,.44,0.5776987997673668,\n");
+}
+
 TEST(TableCorrector, KeepsByteOrderMarkLineEndsAndSeparator) {
     TableOptions semicolons;
     semicolons.separator = ';';
