@@ -34,9 +34,8 @@ RowCorrector::RowCorrector(const TableSchema& schema, bool fourDigits, const Con
     coefficient_.ratio = schema.ratio();
 }
 
-bool RowCorrector::Read(std::span<const std::string_view> cells, Column column, DecimalView& into,
+bool RowCorrector::Read(std::string_view text, Column column, DecimalView& into,
                         std::uint64_t line) {
-    const std::string_view text = cells[schema_.at(column)];
     // The engine reads its doubles from the views; no double is needed here.
     const NumberProblem problem = ReadStrictView(text, into);
     if (problem == NumberProblem::kNone) [[likely]]
@@ -67,21 +66,34 @@ std::string_view RowCorrector::Text(double value, char* buffer) {
 
 const RowResult& RowCorrector::Correct(std::span<const std::string_view> cells,
                                        std::uint64_t line) {
+    return CorrectRow([cells](std::size_t i) { return cells[i]; }, line);
+}
+
+const RowResult& RowCorrector::Correct(const RowBatch& batch, std::size_t row) {
+    const Cell* const cells = batch.Row(row);
+    return CorrectRow([&batch, cells](std::size_t i) { return batch.Text(cells[i]); },
+                      batch.lines[row]);
+}
+
+template <typename CellText>
+const RowResult& RowCorrector::CorrectRow(const CellText& cell, std::uint64_t line) {
     result_.ok = false;
     result_.R = result_.lower = result_.upper = {};
     result_.error.clear();
     result_.cellProblem = false;
     CoefficientView& c = coefficient_;
-    const bool numbers = (c.ratio ? Read(cells, Column::kU, c.spread, line)
-                                  : Read(cells, Column::kS, c.S, line) &&
-                                        Read(cells, Column::kSpread, c.spread, line)) &&
-                         Read(cells, Column::kR, c.r, line);
+    const auto read = [&](Column column, DecimalView& into) {
+        return Read(cell(schema_.at(column)), column, into, line);
+    };
+    const bool numbers = (c.ratio ? read(Column::kU, c.spread)
+                                  : read(Column::kS, c.S) && read(Column::kSpread, c.spread)) &&
+                         read(Column::kR, c.r);
     if (!numbers) return result_;
     // An n left empty, or NA as R writes a missing value, gives R without an interval.
     c.n.reset();
     if (schema_.interval()) {
-        const std::string_view n = cells[schema_.at(Column::kN)];
-        if (!n.empty() && n != "NA" && !Read(cells, Column::kN, c.n.emplace(), line)) {
+        const std::string_view n = cell(schema_.at(Column::kN));
+        if (!n.empty() && n != "NA" && !Read(n, Column::kN, c.n.emplace(), line)) {
             return result_;
         }
     }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/strict_number.h"
+#include "cli/table_reader.h"
 #include "cli/table_schema.h"
 #include "engine/coefficient.h"
 #include "engine/confidence_level.h"
@@ -35,10 +36,14 @@ class RowCorrector {
     // cells holds the row's width of texts; line names the row in a message. The result's texts
     // stay valid until the next call.
     const RowResult& Correct(std::span<const std::string_view> cells, std::uint64_t line);
+    // The same for a row of a batch as the reader gives it, its cells read where they lie.
+    const RowResult& Correct(const RowBatch& batch, std::size_t row);
 
   private:
-    bool Read(std::span<const std::string_view> cells, Column column, DecimalView& into,
-              std::uint64_t line);
+    // cell(i) is the text of the row's cell i.
+    template <typename CellText>
+    const RowResult& CorrectRow(const CellText& cell, std::uint64_t line);
+    bool Read(std::string_view text, Column column, DecimalView& into, std::uint64_t line);
     // The message for a cell that is not a number, kept out of the way of the rows that are.
     [[gnu::noinline, gnu::cold]] void Refuse(std::string_view text, Column column,
                                              NumberProblem problem, std::uint64_t line);

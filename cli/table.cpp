@@ -57,11 +57,8 @@ struct TableCorrector::State {
         // 24 characters and their separators), so that the buffer seldom grows within a batch.
         job.out.Reserve(rows.bytes.size() + rows.rows() * 80);
         RowCorrector corrector(*schema, options.fourDigits, options.level);
-        std::vector<std::string_view> cells(rows.width);
         for (std::size_t row = 0; row < rows.rows(); ++row) {
-            const Cell* cell = rows.Row(row);
-            for (std::size_t i = 0; i < rows.width; ++i) cells[i] = rows.Text(cell[i]);
-            const RowResult& result = corrector.Correct(cells, rows.lines[row]);
+            const RowResult& result = corrector.Correct(rows, row);
             writer->Row(rows, row, result, job.out);
             if (result.ok) {
                 ++job.corrected;
