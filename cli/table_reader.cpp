@@ -236,8 +236,11 @@ bool TableReader::ScanPlainRows() {
     const char* const b = batch_->bytes.data();
     const std::size_t n = batch_->bytes.size();
     const std::size_t width = batch_->width;
+    std::vector<Cell>& cells = batch_->cells;
     settleLineEnd_ = false;
     if (rowCells_ == 0) rowLine_ = line_;
+    // The row's cells so far, kept here rather than in the member the cells' stores might touch.
+    std::size_t rowCells = rowCells_;
     std::size_t start = scan_;    // the cell being read
     std::size_t base = scan_;     // bit k of mask stands for the byte at base + k
     std::size_t covered = scan_;  // every stop byte before it is in mask or passed
@@ -254,6 +257,7 @@ bool TableReader::ScanPlainRows() {
         const char stop = b[end];
         if (end == start || stop == '"') {
             // An empty cell, a blank line or a quoted cell at start, or a quote inside the cell.
+            rowCells_ = rowCells;
             scan_ = end;
             if (end != start) {
                 state_ = State::kUnquoted;
@@ -261,25 +265,31 @@ bool TableReader::ScanPlainRows() {
             }
             return false;
         }
-        scan_ = end + 1;
-        if (rowCells_ < width && end - start <= kCellLimit) [[likely]] {
-            ++rowCells_;
-            batch_->cells.push_back({start, static_cast<std::uint32_t>(end - start), false});
-        } else if (!EndCell(start, end)) {
-            return true;
+        if (rowCells < width && end - start <= kCellLimit) [[likely]] {
+            ++rowCells;
+            cells.push_back({start, static_cast<std::uint32_t>(end - start), false});
+        } else {
+            rowCells_ = rowCells;
+            scan_ = end + 1;
+            if (!EndCell(start, end)) return true;
+            rowCells = rowCells_;
         }
         start = end + 1;
         if (stop == separator_) continue;
+        rowCells_ = rowCells;
+        scan_ = start;
         ++line_;
         if (stop == '\r') {
             afterCR_ = true;
             return EndRow();
         }
         if (EndRow()) return true;
+        rowCells = 0;
         rowLine_ = line_;
     }
 
 bytewise:
+    rowCells_ = rowCells;
     std::size_t i = start;
     while (i < n && !plainStop_[static_cast<unsigned char>(b[i])]) {
         if (rowCells_ == 0) rowLine_ = line_;
