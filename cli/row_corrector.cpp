@@ -34,8 +34,8 @@ RowCorrector::RowCorrector(const TableSchema& schema, bool fourDigits, const Con
     coefficient_.ratio = schema.ratio();
 }
 
-bool RowCorrector::Read(std::string_view text, Column column, DecimalView& into,
-                        std::uint64_t line) {
+inline bool RowCorrector::Read(std::string_view text, Column column, DecimalView& into,
+                               std::uint64_t line) {
     // The engine reads its doubles from the views; no double is needed here.
     const NumberProblem problem = ReadStrictView(text, into);
     if (problem == NumberProblem::kNone) [[likely]]
@@ -82,12 +82,12 @@ const RowResult& RowCorrector::CorrectRow(const CellText& cell, std::uint64_t li
     result_.error.clear();
     result_.cellProblem = false;
     CoefficientView& c = coefficient_;
-    const auto read = [&](Column column, DecimalView& into) {
-        return Read(cell(schema_.at(column)), column, into, line);
-    };
-    const bool numbers = (c.ratio ? read(Column::kU, c.spread)
-                                  : read(Column::kS, c.S) && read(Column::kSpread, c.spread)) &&
-                         read(Column::kR, c.r);
+    const auto text = [&](Column column) { return cell(schema_.at(column)); };
+    const bool numbers =
+        (c.ratio ? Read(text(Column::kU), Column::kU, c.spread, line)
+                 : Read(text(Column::kS), Column::kS, c.S, line) &&
+                       Read(text(Column::kSpread), Column::kSpread, c.spread, line)) &&
+        Read(text(Column::kR), Column::kR, c.r, line);
     if (!numbers) return result_;
     // An n left empty, or NA as R writes a missing value, gives R without an interval.
     c.n.reset();

@@ -43,7 +43,8 @@ class RowCorrector {
     // cell(i) is the text of the row's cell i.
     template <typename CellText>
     const RowResult& CorrectRow(const CellText& cell, std::uint64_t line);
-    bool Read(std::string_view text, Column column, DecimalView& into, std::uint64_t line);
+    [[gnu::always_inline]] bool Read(std::string_view text, Column column, DecimalView& into,
+                                     std::uint64_t line);
     // The message for a cell that is not a number, kept out of the way of the rows that are.
     [[gnu::noinline, gnu::cold]] void Refuse(std::string_view text, Column column,
                                              NumberProblem problem, std::uint64_t line);
