@@ -72,7 +72,7 @@ const RowResult& RowCorrector::Correct(std::span<const std::string_view> cells,
 const RowResult& RowCorrector::Correct(const RowBatch& batch, std::size_t row) {
     const Cell* const cells = batch.Row(row);
     return CorrectRow([&batch, cells](std::size_t i) { return batch.Text(cells[i]); },
-                      batch.lines[row]);
+                      batch.starts[row].line);
 }
 
 template <typename CellText>

@@ -67,10 +67,10 @@ struct TableCorrector::State {
             ++job.failed;
             if (job.failures.size() < kReportedPerBatch) {
                 job.failures.emplace_back(
-                    rows.lines[row],
+                    rows.starts[row].line,
                     result.cellProblem
                         ? result.error
-                        : "line " + std::to_string(rows.lines[row]) + ": " + result.error);
+                        : "line " + std::to_string(rows.starts[row].line) + ": " + result.error);
             }
         }
     }

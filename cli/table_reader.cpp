@@ -87,7 +87,7 @@ std::unique_ptr<RowBatch> TableReader::TakeBatch() {
 void TableReader::GiveBack(std::unique_ptr<RowBatch> batch) {
     batch->bytes.clear();
     batch->cells.clear();
-    batch->lines.clear();
+    batch->starts.clear();
     spare_.push_back(std::move(batch));
 }
 
@@ -117,6 +117,7 @@ bool TableReader::Scan() {
                 if (rowCells_ == 0) rowLine_ = line_;
                 if (c == '"') {
                     state_ = State::kQuoted;
+                    rowQuoted_ = true;
                     cellStart_ = write_ = ++scan_;
                 } else if (c == separator_) {
                     // An empty cell, where it stands: the writer relies on cells' places.
@@ -349,6 +350,8 @@ bool TableReader::EndCell(std::size_t start, std::size_t end) {
 bool TableReader::EndRow() {
     const std::size_t cells = rowCells_;
     rowCells_ = 0;
+    const bool quoted = rowQuoted_;
+    rowQuoted_ = false;
     if (!headerRead_) {
         headerRead_ = true;
         headerPending_ = true;
@@ -369,7 +372,7 @@ bool TableReader::EndRow() {
                     (cells == 1 ? " cell" : " cells") + " where the header has " +
                     std::to_string(batch_->width) + " columns");
     }
-    batch_->lines.push_back(rowLine_);
+    batch_->starts.push_back({rowLine_, quoted});
     if (batch_->cells.size() < limits_.batchCells && scan_ < limits_.batchBytes) return false;
     HandOff();
     return true;
@@ -436,7 +439,7 @@ void TableReader::HandOff() {
 // growing: a batch ends at the first row end past its cells' bound, and each row has its width.
 void TableReader::Reserve(RowBatch& batch) const {
     batch.cells.reserve(limits_.batchCells + batch.width);
-    batch.lines.reserve(limits_.batchCells / batch.width + 1);
+    batch.starts.reserve(limits_.batchCells / batch.width + 1);
 }
 
 bool TableReader::Fail(std::string message) {

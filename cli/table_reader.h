@@ -19,15 +19,22 @@ struct Cell {
     bool quote = false;
 };
 
+// Where a row starts, and whether any of its cells was quoted; a row without one lies in the
+// bytes as it was written, its cells one separator apart.
+struct RowStart {
+    std::uint64_t line = 0;
+    bool quoted = false;
+};
+
 // Whole rows as the reader found them: each row's cells as spans over the bytes they were read
 // from, quoted cells already unquoted in place.
 struct RowBatch {
     std::string bytes;
-    std::vector<Cell> cells;           // width of them for each row
-    std::vector<std::uint64_t> lines;  // the line each row starts on
+    std::vector<Cell> cells;       // width of them for each row
+    std::vector<RowStart> starts;  // one for each row
     std::size_t width = 0;
 
-    std::size_t rows() const { return lines.size(); }
+    std::size_t rows() const { return starts.size(); }
     const Cell* Row(std::size_t row) const { return cells.data() + row * width; }
     std::string_view Text(const Cell& cell) const {
         return {bytes.data() + cell.offset, cell.size};
@@ -125,6 +132,7 @@ class TableReader {
     bool cellQuote_ = false;
     std::size_t rowCells_ = 0;  // cells of the current row, kept or not
     bool afterCR_ = false;
+    bool rowQuoted_ = false;  // a cell of the current row was quoted
     std::uint64_t line_ = 1;
     std::uint64_t rowLine_ = 1;
 

@@ -59,24 +59,24 @@ void TableWriter::Row(const RowBatch& batch, std::size_t row, const RowResult& r
                       OutputBuffer& out) const {
     const velmora::cli::Cell* cells = batch.Row(row);
     const std::size_t width = batch.width;
-    std::size_t text = 0;    // the cells' own bytes
-    std::size_t quotes = 0;  // what quoting adds at worst: the quotes and each byte doubled
-    for (std::size_t i = 0; i < width; ++i) {
-        text += cells[i].size;
-        quotes += cells[i].quote ? cells[i].size + 2 : 0;
-    }
-    const std::size_t size = text + quotes + result.R.size() + result.lower.size() +
-                             result.upper.size() + 2 * result.error.size() + lineEnd_.size() +
-                             width + 8;
-    char* at = out.Room(size);
-    // A row none of whose cells needs quotes, and whose cells lie one separator apart in the
-    // bytes read, is written as those bytes at once. Cells read from quotes lie further apart.
-    const std::size_t first = cells[0].offset;
-    const std::size_t span = cells[width - 1].offset + cells[width - 1].size - first;
-    if (quotes == 0 && span == text + width - 1) {
-        at = OutputBuffer::Put(at, std::string_view(batch.bytes.data() + first, span));
+    const std::size_t added = result.R.size() + result.lower.size() + result.upper.size() +
+                              2 * result.error.size() + lineEnd_.size() + 8;
+    char* at;
+    if (!batch.starts[row].quoted) {
+        // No cell was quoted, so none needs quotes, and the cells lie in the bytes one separator
+        // apart: the row is written as those bytes at once.
+        const std::size_t first = cells[0].offset;
+        const std::size_t span = cells[width - 1].offset + cells[width - 1].size - first;
+        at = OutputBuffer::Put(out.Room(span + added),
+                               std::string_view(batch.bytes.data() + first, span));
         *at++ = separator_;
     } else {
+        // Room for the worst case: every cell quoted with every byte a quote.
+        std::size_t size = added + width;
+        for (std::size_t i = 0; i < width; ++i) {
+            size += cells[i].quote ? 2 * cells[i].size + 2 : cells[i].size;
+        }
+        at = out.Room(size);
         for (std::size_t i = 0; i < width; ++i) {
             // The reader knows which cells hold a byte that needs quotes.
             const std::string_view cell = batch.Text(cells[i]);
