@@ -277,9 +277,18 @@ bool TableReader::ScanPlainRows() {
         }
         start = end + 1;
         if (stop == separator_) continue;
+        ++line_;
+        if (stop == '\n' && rowCells == width && cells.size() < limits_.batchCells &&
+            start < limits_.batchBytes) [[likely]] {
+            // A whole row, and the batch not full: EndRow's common case, without the call.
+            batch_->starts.push_back({rowLine_, rowQuoted_});
+            rowQuoted_ = false;
+            rowCells = 0;
+            rowLine_ = line_;
+            continue;
+        }
         rowCells_ = rowCells;
         scan_ = start;
-        ++line_;
         if (stop == '\r') {
             afterCR_ = true;
             return EndRow();
