@@ -210,6 +210,33 @@ TEST(TableCorrector, CountsAndKeepsLinesEndedByCarriageReturnAlone) {
     EXPECT_EQ(ragged.error, "line 4: 2 cells where the header has 3 columns");
 }
 
+// Plain rows are scanned 16 bytes at a time where the buffer holds them, and a byte at a time
+// where it does not (as when the input comes a byte at a time): every cell, line end and fault
+// must read alike wherever it falls in a block.
+TEST(TableCorrector, ReadsAlikeWhereverCellsFallInTheBuffer) {
+    std::string input = "id,S,s,r,note\n";
+    for (std::size_t k = 0; k <= 17; ++k) {
+        const std::string id(k, 'x');
+        input += id + ",13,9,.44,a\n";
+        input += id + ",13,9,.44,\r\n";
+        input += id + ",13,9,.44,\"b,\"\"c\"\"\"\r\r\n";
+        input += ",13,9,.5,\n";
+    }
+    const Result result = RunEveryWay(input);
+    EXPECT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.summary.read, 4u * 18);
+    EXPECT_EQ(result.summary.corrected, 4u * 18);
+    EXPECT_NE(result.out.find("\nxxxxxxxxxxxxxxxxx,13,9,.44,\"b,\"\"c\"\"\",0.5776987997673668,\n"),
+              std::string::npos);
+
+    for (std::size_t k = 1; k <= 17; ++k) {
+        const Result fault = RunEveryWay("S,s,r\n13,9,.44\n13,9," + std::string(k, '4') + "\"4\n");
+        EXPECT_EQ(fault.error,
+                  "line 3, column 3: a quote inside an unquoted cell (quote the whole "
+                  "cell and double the quote)");
+    }
+}
+
 // A failed write stops the table at once, and the summary counts only the rows written.
 TEST(TableCorrector, StopsAtTheFirstFailedWrite) {
     std::string input = "S,s,r\n";
