@@ -232,7 +232,7 @@ std::uint32_t TableReader::StopMask(const char* p) const {
 // empty cell, a blank line, a CR) for Scan to take. True when a row completes an event.
 //
 // The stop bytes are found 16 at a time, and each cell costs its own few instructions rather than
-// a few for every byte; the last bytes of the buffer, fewer than 16, are read one at a time.
+// a few for every byte; the last bytes of the buffer, fewer than 16, are left to Scan.
 bool TableReader::ScanPlainRows() {
     const char* const b = batch_->bytes.data();
     const std::size_t n = batch_->bytes.size();
@@ -299,34 +299,9 @@ bool TableReader::ScanPlainRows() {
     }
 
 bytewise:
+    // Fewer than 16 bytes are left: Scan reads them one at a time.
     rowCells_ = rowCells;
-    std::size_t i = start;
-    while (i < n && !plainStop_[static_cast<unsigned char>(b[i])]) {
-        if (rowCells_ == 0) rowLine_ = line_;
-        const std::size_t cell = i++;
-        while (i < n && !plainStop_[static_cast<unsigned char>(b[i])]) ++i;
-        if (i == n || b[i] == '"') {
-            state_ = State::kUnquoted;
-            cellStart_ = cell;
-            break;
-        }
-        const char stop = b[i++];
-        scan_ = i;
-        if (rowCells_ < width && i - 1 - cell <= kCellLimit) [[likely]] {
-            ++rowCells_;
-            batch_->cells.push_back({cell, static_cast<std::uint32_t>(i - 1 - cell), false});
-        } else if (!EndCell(cell, i - 1)) {
-            return true;
-        }
-        if (stop == separator_) continue;
-        ++line_;
-        if (stop == '\r') {
-            afterCR_ = true;
-            return EndRow();
-        }
-        if (EndRow()) return true;
-    }
-    scan_ = i;
+    scan_ = start;
     return false;
 }
 
