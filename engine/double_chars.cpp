@@ -52,49 +52,22 @@ bool HasNonZeroDigit(std::string_view text) {
     return false;
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Eight digits of value < 10^8, leading zeros included, two at a time from a binary fraction:
-// value / 10^6 in fixed point with 57 bits after the point, rounded up, so that each product by
-// 100 brings the next two digits above the point. The rounding up adds under 10^8 units of 2^-57;
-// grown 10^6 times by the products it is still below 2^57, so it never carries into a digit.
-void WriteEight(std::uint32_t value, char* out) {
-    constexpr int kPoint = 57;
-    constexpr std::uint64_t kFraction = (std::uint64_t{1} << kPoint) - 1;
-    std::uint64_t fixed = value * ((std::uint64_t{1} << kPoint) / 1000000 + 1);
-    const auto pair = [&](int at) {
-        std::memcpy(out + at, kDigitPairs + (fixed >> kPoint) * 2, 2);
-        fixed = (fixed & kFraction) * 100;
-    };
-    // Four calls rather than a loop, which the compiler keeps as one.
-    pair(0);
-    pair(2);
-    pair(4);
-    pair(6);
+// The eight digits of value < 10^8, leading zeros included, as the bytes 0 to 9 of one word in
+// the order of the text on a little-endian machine: the first digit in the lowest byte. Each step
+// splits every lane of the word into the quotient and remainder by a power of ten, the quotient
+// staying in the lane's lower half and the remainder moving to its upper half:
+// (lane << half) - quotient x ((divisor << half) - 1). A lane's quotient by 100 or 10 is one
+// multiplication by a reciprocal rounded up, exact below 43,699 (2^19 / 100) and 179 (2^10 / 10),
+// and no lane's product reaches the next lane.
+std::uint64_t EightDigits(std::uint32_t value) {
+    const std::uint64_t high = value / 10000;
+    const std::uint64_t fours =
+        (std::uint64_t{value} << 32) - high * ((std::uint64_t{10000} << 32) - 1);
+    const std::uint64_t hundreds = ((fours * 5243) >> 19) & 0x0000007F0000007F;
+    const std::uint64_t twos = (fours << 16) - hundreds * ((100 << 16) - 1);
+    const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000F;
+    return (twos << 8) - tens * ((10 << 8) - 1);
 }
-
-// Dragonbox's significands are below 10^17. They are written right-aligned in 17 characters and
-// copied out in pieces of that fixed length, which compile to a few moves where a copy of the
-// digits' own length would be a call; the characters a piece copies past its digits are written
-// over or lie past the text's end.
-constexpr int kSignificandDigits = 17;
-using SignificandText = std::array<char, 2 * kSignificandDigits>;
-
-SignificandText SignificandDigits(std::uint64_t value) {
-    SignificandText all;
-    all[0] = static_cast<char>('0' + value / 10000000000000000);
-    WriteEight(static_cast<std::uint32_t>(value / 100000000 % 100000000), all.data() + 1);
-    WriteEight(static_cast<std::uint32_t>(value % 100000000), all.data() + 9);
-    return all;
-}
-
-void CopyDigits(char* out, const char* digits) {
-    std::memcpy(out, digits, kSignificandDigits);
-}
-
 constexpr std::uint64_t kPowers[] = {1,
                                      10,
                                      100,
@@ -112,14 +85,46 @@ constexpr std::uint64_t kPowers[] = {1,
                                      100000000000000,
                                      1000000000000000,
                                      10000000000000000,
-                                     100000000000000000,
-                                     1000000000000000000};
+                                     100000000000000000};
 
-// The number of decimal digits of value > 0: from its bit length, then one comparison.
+// The number of decimal digits of 0 < value < 10^17: from its bit length, then one comparison.
 int DigitCount(std::uint64_t value) {
-    const int bits = 64 - std::countl_zero(value);
+    const int bits = 64 - std::countl_zero(value | 1);
     const int guess = bits * 1233 >> 12;  // floor(bits x log10(2))
     return guess + (value >= kPowers[guess] ? 1 : 0);
+}
+
+constexpr std::uint64_t kZeroDigits = 0x3030303030303030;  // "00000000" as a word
+
+void StoreWord(char* out, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &word, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(word >> (8 * i));
+    }
+}
+
+// Dragonbox's significands have at most 17 digits. Scaled to exactly 17 (scale = 10^(17 -
+// digits)), the significand is written as 17 characters, its own digits then zeros, by three
+// fixed-size stores; a layout then needs only the digits' count, never their value, and the zeros
+// past the digits are either wanted (100) or lie past the text's end.
+constexpr int kSignificandDigits = 17;
+
+inline void WriteSeventeen(std::uint64_t scaled, char* out) {
+    const std::uint64_t first = scaled / 10000000000000000;
+    const std::uint64_t rest = scaled - first * 10000000000000000;
+    const auto high = static_cast<std::uint32_t>(rest / 100000000);
+    const auto low = static_cast<std::uint32_t>(rest - std::uint64_t{high} * 100000000);
+    out[0] = static_cast<char>('0' + first);
+    StoreWord(out + 1, EightDigits(high) + kZeroDigits);
+    StoreWord(out + 9, EightDigits(low) + kZeroDigits);
+}
+
+// Past 2^53 a whole number's exact digits differ from its shortest ones padded with zeros
+// (4561421764604743680, not ...700), and std::to_chars writes the exact ones. Kept out of line:
+// formatting's state would otherwise burden every call of the common path with its stack frame.
+[[gnu::noinline]] char* WriteExactWhole(double value, char* out) {
+    return fmt::format_to(out, "{:.0f}", value);
 }
 
 // The shortest text of a finite value > 0 in std::to_chars's layout: the fixed or the scientific
@@ -129,68 +134,66 @@ char* WritePositive(double value, char* out) {
     const int count = DigitCount(decimal.significand);
     // value = d.ddd x 10^scientific, with count digits d.
     const int scientific = decimal.exponent + count - 1;
-    const int magnitude = scientific < 0 ? -scientific : scientific;
-    const int scientificSize = count + (count > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
-    int fixedSize = 0;
-    if (scientific >= count - 1) {
-        fixedSize = scientific + 1;
-    } else if (scientific >= 0) {
-        fixedSize = count + 1;
-    } else {
-        fixedSize = count + 1 - scientific;
-    }
-
-    if (fixedSize <= scientificSize && scientific >= count) {
-        // A whole number past its shortest digits: the fixed form writes its exact digits there
-        // (4561421764604743680, not ...700).
-        return fmt::format_to(out, "{:.0f}", value);
-    }
-    const SignificandText all = SignificandDigits(decimal.significand);
-    const char* const digits = all.data() + kSignificandDigits - count;
-    if (fixedSize <= scientificSize) {
-        if (scientific == count - 1) {
-            CopyDigits(out, digits);
-        } else if (scientific >= 0) {
-            // The point goes after the first scientific + 1 digits.
-            CopyDigits(out, digits);
-            out[scientific + 1] = '.';
-            std::memcpy(out + scientific + 2, digits + scientific + 1, kSignificandDigits - 1);
-        } else {
-            // Fixed is the shorter only while the point is followed by at most 4 zeros.
-            std::memcpy(out, "0.000000", 8);
-            CopyDigits(out + 1 - scientific, digits);
+    const int many = count > 1 ? 1 : 0;
+    // The fixed form is no longer than "d[.ddd]e+dd" while it adds at most 3 + many characters:
+    // zeros after the digits of a whole number, or "0." and zeros before them.
+    const int added = scientific >= 0 ? scientific - count : -scientific;
+    const std::uint64_t scaled = decimal.significand * kPowers[kSignificandDigits - count];
+    if (added <= 3 + many) {
+        if (scientific < 0) {
+            StoreWord(out, 0x3030303030302E30);  // "0.000000"
+            WriteSeventeen(scaled, out + 1 - scientific);
+            return out + count + 1 - scientific;
         }
-        return out + fixedSize;
+        if (scientific >= 16) return WriteExactWhole(value, out);
+        WriteSeventeen(scaled, out);
+        if (scientific >= count - 1) return out + scientific + 1;
+        // The point goes after the first scientific + 1 digits: the digits after it move right by
+        // one, as one fixed-size move.
+        char* const point = out + scientific + 1;
+        std::memmove(point + 1, point, kSignificandDigits - 1);
+        *point = '.';
+        return out + count + 1;
     }
-    out[0] = digits[0];
+    WriteSeventeen(scaled, out + 1);
+    out[0] = out[1];
     out[1] = '.';
-    std::memcpy(out + 2, digits + 1, kSignificandDigits - 1);
-    char* p = count > 1 ? out + count + 1 : out + 1;
-    *p++ = 'e';
-    *p++ = scientific < 0 ? '-' : '+';
-    if (magnitude >= 100) *p++ = static_cast<char>('0' + magnitude / 100);
-    std::memcpy(p, kDigitPairs + magnitude % 100 * 2, 2);
+    char* p = out + count + many;
+    const int magnitude = scientific < 0 ? -scientific : scientific;
+    p[0] = 'e';
+    p[1] = scientific < 0 ? '-' : '+';
+    p += 2;
+    if (magnitude >= 100) {
+        *p++ = static_cast<char>('0' + magnitude / 100);
+    }
+    p[0] = static_cast<char>('0' + magnitude / 10 % 10);
+    p[1] = static_cast<char>('0' + magnitude % 10);
     return p + 2;
 }
 
 // The text of any double; out has kShortestTextSize characters of room.
 char* Write(double value, char* out) {
-    if (std::signbit(value)) *out++ = '-';
-    if (std::isnan(value)) return std::copy_n("nan", 3, out);
-    value = std::fabs(value);
-    if (std::isinf(value)) return std::copy_n("inf", 3, out);
-    if (value == 0.0) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    *out = '-';
+    out += bits >> 63;
+    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+    constexpr std::uint64_t kInfinity = 0x7FF0000000000000;
+    // Finite and not zero, the common case, in one comparison.
+    if (magnitude - 1 < kInfinity - 1) return WritePositive(std::bit_cast<double>(magnitude), out);
+    if (magnitude == 0) {
         *out = '0';
         return out + 1;
     }
-    return WritePositive(value, out);
+    std::memcpy(out, magnitude == kInfinity ? "inf" : "nan", 3);
+    return out + 3;
 }
 
-std::to_chars_result Put(char* first, char* last, std::string_view text) {
-    if (last - first < static_cast<std::ptrdiff_t>(text.size())) {
-        return {last, std::errc::value_too_large};
-    }
-    return {std::copy(text.begin(), text.end(), first), std::errc()};
+// WriteShortest short of kShortestTextSize characters of room: through a buffer of that size.
+[[gnu::noinline]] std::to_chars_result WriteThroughBuffer(char* first, char* last, double value) {
+    char buffer[kShortestTextSize];
+    const auto size = Write(value, buffer) - buffer;
+    if (last - first < size) return {last, std::errc::value_too_large};
+    return {std::copy_n(buffer, size, first), std::errc()};
 }
 
 }  // namespace
@@ -228,9 +231,7 @@ std::to_chars_result WriteShortest(char* first, char* last, double value) {
     if (last - first >= static_cast<std::ptrdiff_t>(kShortestTextSize)) {
         return {Write(value, first), std::errc()};
     }
-    char buffer[kShortestTextSize];
-    const char* const end = Write(value, buffer);
-    return Put(first, last, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    return WriteThroughBuffer(first, last, value);
 }
 
 std::string ShortestText(double value) {
