@@ -234,6 +234,25 @@ std::to_chars_result WriteShortest(char* first, char* last, double value) {
     return WriteThroughBuffer(first, last, value);
 }
 
+ShortestDigits WriteShortestDigits(double value, char* digits) {
+    const auto decimal = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+    return {.integer = decimal.significand,
+            .exponent = decimal.exponent,
+            .count = WriteDigits(decimal.significand, digits)};
+}
+
+int WriteDigits(std::uint64_t integer, char* digits) {
+    const int count = DigitCount(integer);
+    // A number typed by hand rarely has more than eight digits: one word of them.
+    if (count <= 8) {
+        const auto scaled = static_cast<std::uint32_t>(integer * kPowers[8 - count]);
+        StoreWord(digits, EightDigits(scaled) + kZeroDigits);
+        return count;
+    }
+    WriteSeventeen(integer * kPowers[kSignificandDigits - count], digits);
+    return count;
+}
+
 std::string ShortestText(double value) {
     char buffer[kShortestTextSize];
     return std::string(buffer, Write(value, buffer));

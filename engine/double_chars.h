@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Doubles to and from text, correctly rounded, for the engine and its tools. Reading uses the C++
@@ -26,6 +27,22 @@ inline constexpr std::size_t kShortestTextSize = 48;
 // tie): "0.5776987997673668", "1e-05", "123456789012345680000", "-0", "inf", "nan".
 std::to_chars_result WriteShortest(char* first, char* last, double value);
 std::string ShortestText(double value);
+
+// The shortest decimal that reads back to a finite value other than zero, the digits WriteShortest
+// writes: |value| reads from integer x 10^exponent, where integer has count digits (at most 17)
+// and no trailing zeros. The digits are written to the start of digits, which has
+// kShortestDigitsSize characters of room; what follows them there is unspecified.
+inline constexpr std::size_t kShortestDigitsSize = 17;
+struct ShortestDigits {
+    std::uint64_t integer = 0;
+    int exponent = 0;
+    int count = 0;
+};
+ShortestDigits WriteShortestDigits(double value, char* digits);
+
+// The digits of 0 < integer < 10^17, written as WriteShortestDigits writes its own; gives their
+// count.
+int WriteDigits(std::uint64_t integer, char* digits);
 
 // The reading built on fast_float, whatever the library has.
 namespace portable {

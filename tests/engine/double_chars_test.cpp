@@ -234,6 +234,35 @@ TEST(DoubleChars, ReadsAndWritesAsTheLibraryDoes) {
             << text;
     }
 }
+
+// The digits a number's text is written with, as the engine takes them to view a double as a
+// decimal: those of the library's shortest scientific text, the point and exponent taken out.
+TEST(DoubleChars, GivesTheShortestDigitsAsTheLibraryWritesThem) {
+    std::mt19937_64 random(16);
+    for (int i = 0; i < 100000; ++i) {
+        // Any double, a number typed with up to 5 digits, and one with up to 13.
+        const double value = i % 3 == 0 ? std::bit_cast<double>(random())
+                             : i % 3 == 1
+                                 ? static_cast<double>(random() % 100000) / 10000
+                                 : static_cast<double>(random() % 10000000000000) / 1000000;
+        if (!std::isfinite(value) || value == 0.0) continue;
+        char text[kShortestTextSize];
+        const char* const end =
+            std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr;
+        const std::string_view written(text, static_cast<std::size_t>(end - text));
+        SCOPED_TRACE(written);
+        std::string digits;
+        for (const char c : written.substr(0, written.find('e'))) {
+            if (c >= '0' && c <= '9') digits += c;
+        }
+        const int exponent = std::stoi(std::string(written.substr(written.find('e') + 1)));
+        char room[kShortestDigitsSize];
+        const ShortestDigits shortest = WriteShortestDigits(value, room);
+        ASSERT_EQ(std::string_view(room, static_cast<std::size_t>(shortest.count)), digits);
+        ASSERT_EQ(shortest.integer, std::stoull(digits));
+        ASSERT_EQ(shortest.exponent, exponent - (shortest.count - 1));
+    }
+}
 #endif
 
 }  // namespace
