@@ -48,8 +48,8 @@ void Count(FailureCounts& counts, std::string_view message, std::size_t times) {
 // An infinity has no decimal. Its stand-in, 2 with its sign, fails or passes every rule as the
 // infinity does on the doubles (rules 4 to 6 and the sample size); only where an infinite
 // standard deviation passes is the element refused for it afterwards.
-Decimal ToDecimal(double x) {
-    return AsTyped(std::isinf(x) ? std::copysign(2.0, x) : x);
+double Finite(double x) {
+    return std::isinf(x) ? std::copysign(2.0, x) : x;
 }
 
 struct Element {
@@ -62,8 +62,10 @@ struct Element {
 
 // The window's text of R only when it is wanted.
 Corrected Correct(const Element& e, const ConfidenceLevel& level, bool withText) {
-    Coefficient c{
-        .S = ToDecimal(e.S), .spread = ToDecimal(e.spread), .r = ToDecimal(e.r), .ratio = e.ratio};
+    const TypedDecimal S(Finite(e.S));
+    const TypedDecimal spread(Finite(e.spread));
+    const TypedDecimal r(Finite(e.r));
+    CoefficientView c{.S = S.view(), .spread = spread.view(), .r = r.view(), .ratio = e.ratio};
     const auto correct = [&] {
         return withText ? CorrectCoefficient(c, level) : CorrectCoefficientValues(c, level);
     };
@@ -78,7 +80,9 @@ Corrected Correct(const Element& e, const ConfidenceLevel& level, bool withText)
         }
         return refused;
     }
-    if (e.n) c.n = ToDecimal(*e.n);
+    if (!e.n) return correct();
+    const TypedDecimal n(Finite(*e.n));
+    c.n = n.view();
     return correct();
 }
 

@@ -2,11 +2,11 @@
 
 #include <R_ext/Utils.h>
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velmora::r {
 
@@ -17,93 +17,96 @@ namespace {
 constexpr int kPrintedDigits = 15;
 constexpr double kPrintedLimit = 1e15;
 
-// Every power of ten up to 10^22 is exact in a double.
-constexpr std::array<double, 23> kExactPowers = [] {
-    std::array<double, 23> powers{};
-    double power = 1.0;
-    for (double& p : powers) {
-        p = power;
-        power *= 10.0;
-    }
-    return powers;
-}();
-
-Decimal WithoutTrailingZeros(Decimal number) {
-    const auto last = number.digits.find_last_not_of('0');
-    if (last == std::string::npos) return {.negative = number.negative};
-    number.exponent += static_cast<std::int64_t>(number.digits.size() - 1 - last);
-    number.digits.resize(last + 1);
-    return number;
+// x rounded to the nearest integer, a tie to the even one, for 0 <= x < 2^52: adding 2^52 leaves
+// no bits below the point, and the subtraction is exact. A larger x gives at least 2^52 - 1. (As
+// std::nearbyint, without its call, which R's flags for a baseline processor keep.)
+double Rounded(double x) {
+    constexpr double kUnitInTheLast = 4503599627370496.0;  // 2^52
+    return (x + kUnitInTheLast) - kUnitInTheLast;
 }
 
 // The decimal of at most 15 significant digits, with at most 22 after the point, that reads back
-// to x, if there is one; typed numbers nearly always are. With k places, the only candidate is
-// M = |x| 10^k rounded to an integer: a decimal M 10^-k that reads to x lies within half an ulp
-// of it, so |x| 10^k, itself rounded, lies within 10^15 2^-53 + 2^-4 < 1/2 of M. M 10^-k reads
-// to x exactly when the one rounding of M / 10^k (both exact) gives x. Fewer places mean fewer
-// digits, and at most one decimal of 15 digits lies within an ulp of x, so the first k found
-// gives the shortest text.
-bool ShortDecimal(double x, Decimal& number) {
-    const double magnitude = std::fabs(x);
-    if (magnitude * kExactPowers.back() < 1.0) return false;  // no digit within 22 places
-    for (std::size_t k = 0; k < kExactPowers.size(); ++k) {
-        const double scaled = std::nearbyint(magnitude * kExactPowers[k]);
+// to magnitude, if there is one; typed numbers nearly always are. With k places, the only
+// candidate is M = magnitude 10^k rounded to an integer: a decimal M 10^-k that reads to magnitude
+// lies within half an ulp of it, so magnitude 10^k, itself rounded, lies within 10^15 2^-53 + 2^-4
+// < 1/2 of M. M 10^-k reads to magnitude exactly when the one rounding of M / 10^k (both exact)
+// gives magnitude. Fewer places mean fewer digits, and at most one decimal of 15 digits lies
+// within an ulp, so the first k found gives the shortest text, the one Dragonbox would find. For
+// the few places a typed number has, this is cheaper than Dragonbox, and than the copy of fmt
+// that cpp11 brings, which strips a short decimal's zeros one at a time.
+bool ShortDecimal(double magnitude, char* digits, DecimalView& number) {
+    if (magnitude * kPowersOfTen[22] < 1.0) return false;  // no digit within 22 places
+    for (int k = 0; k <= 22; ++k) {
+        const double scaled = Rounded(magnitude * kPowersOfTen[k]);
         if (scaled >= kPrintedLimit) return false;
-        if (scaled / kExactPowers[k] != magnitude) continue;
-        auto digits = static_cast<std::uint64_t>(scaled);
-        number.negative = std::signbit(x);
-        number.exponent = -static_cast<std::int64_t>(k);
-        for (; digits % 10 == 0; digits /= 10) ++number.exponent;
-        std::array<char, kPrintedDigits> text;
-        char* first = text.data() + text.size();
-        for (; digits != 0; digits /= 10) *--first = static_cast<char>('0' + digits % 10);
-        number.digits.assign(first, text.data() + text.size());
+        if (scaled / kPowersOfTen[k] != magnitude) continue;
+        auto integer = static_cast<std::uint64_t>(scaled);
+        int exponent = -k;
+        // Only a whole number (k = 0) can end in zeros: otherwise k - 1 places would have done.
+        for (; integer % 10 == 0; integer /= 10) ++exponent;
+        number.head =
+            std::string_view(digits, static_cast<std::size_t>(WriteDigits(integer, digits)));
+        number.integer = integer;
+        number.exponent = exponent;
         return true;
     }
     return false;
 }
 
-// A number in scientific notation as std::to_chars writes it: [-]d[.ddd]e(+|-)dd.
-Decimal FromScientific(const char* p, const char* end) {
-    Decimal number;
-    number.negative = *p == '-';
-    if (number.negative) ++p;
-    std::int64_t fractionDigits = -1;  // the digit before the point is not a fraction digit
+// The digits of x's rounding to 15 significant digits when R's reader takes that text back to x:
+// "-d.ddddddddddddddde-dd" from std::to_chars, its digits copied to digits without the point or
+// trailing zeros. Only a double that needs 16 or 17 digits to read back asks, and nearly always
+// R's reader does not take the rounding back, so the text is written only then.
+bool PrintedDecimal(double x, char* digits, DecimalView& number) {
+    std::array<char, 40> text;
+    char* const end = std::to_chars(text.data(), text.data() + text.size() - 1, std::fabs(x),
+                                    std::chars_format::scientific, kPrintedDigits - 1)
+                          .ptr;
+    *end = '\0';
+    if (R_strtod(text.data(), nullptr) != std::fabs(x)) return false;
+    // text is "d.ddddddddddddddde(+|-)dd[d]".
+    int count = 0;
+    std::uint64_t integer = 0;
+    int significant = 0;  // the digits up to the last that is not 0
+    std::uint64_t significantInteger = 0;
+    const char* p = text.data();
     for (; *p != 'e'; ++p) {
         if (*p == '.') continue;
-        number.digits.push_back(*p);
-        ++fractionDigits;
+        digits[count++] = *p;
+        integer = integer * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (*p != '0') {
+            significant = count;
+            significantInteger = integer;
+        }
     }
-    ++p;
-    const bool negativeExponent = *p == '-';
-    std::int64_t exponent = 0;
-    for (++p; p != end; ++p) exponent = exponent * 10 + (*p - '0');
-    number.exponent = (negativeExponent ? -exponent : exponent) - fractionDigits;
-    return WithoutTrailingZeros(std::move(number));
+    int exponent = 0;
+    std::from_chars(p + 2, end, exponent);
+    if (p[1] == '-') exponent = -exponent;
+    number.head = std::string_view(digits, static_cast<std::size_t>(significant));
+    number.integer = significantInteger;
+    number.exponent = exponent - (significant - 1);
+    return true;
 }
 
 }  // namespace
 
+TypedDecimal::TypedDecimal(double x) {
+    view_.negative = std::signbit(x);
+    if (x == 0.0 || ShortDecimal(std::fabs(x), digits_.data(), view_)) return;
+    // Dragonbox's shortest decimal, from its significand and exponent; with 16 or 17 digits, R may
+    // have printed and read a shorter one.
+    const ShortestDigits shortest = WriteShortestDigits(x, digits_.data());
+    view_.head = std::string_view(digits_.data(), static_cast<std::size_t>(shortest.count));
+    view_.exponent = shortest.exponent;
+    view_.integer = shortest.integer;
+    if (shortest.count > kPrintedDigits) PrintedDecimal(x, digits_.data(), view_);
+}
+
 Decimal AsTyped(double x) {
-    Decimal typed;
-    if (x == 0.0) {
-        typed.negative = std::signbit(x);
-        return typed;
-    }
-    if (ShortDecimal(x, typed)) return typed;
-
-    std::array<char, 40> text;
-    const char* end =
-        std::to_chars(text.data(), text.data() + text.size(), x, std::chars_format::scientific).ptr;
-    typed = FromScientific(text.data(), end);
-    if (typed.digits.size() <= kPrintedDigits) return typed;
-
-    char* printedEnd = std::to_chars(text.data(), text.data() + text.size() - 1, x,
-                                     std::chars_format::scientific, kPrintedDigits - 1)
-                           .ptr;
-    *printedEnd = '\0';
-    if (R_strtod(text.data(), nullptr) != x) return typed;
-    return FromScientific(text.data(), printedEnd);
+    const TypedDecimal typed(x);
+    return {.negative = typed.view().negative,
+            .digits = typed.view().Digits(),
+            .exponent = static_cast<std::int64_t>(typed.view().exponent)};
 }
 
 }  // namespace velmora::r

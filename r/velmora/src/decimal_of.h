@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+
 #include "engine/decimal.h"
+#include "engine/decimal_view.h"
+#include "engine/double_chars.h"
 
 namespace velmora::r {
 
@@ -9,6 +13,23 @@ namespace velmora::r {
 // which is not correctly rounded, took a text of at most 15 significant digits to a neighbour of
 // its nearest double: then that text, which R prints for the double. Negative zero keeps its
 // sign. x must be finite.
+//
+// Viewed in place over digits it holds itself, so that a loop over R's vectors copies no digits;
+// hence it is neither copied nor moved.
+class TypedDecimal {
+  public:
+    explicit TypedDecimal(double x);
+    TypedDecimal(const TypedDecimal&) = delete;
+    TypedDecimal& operator=(const TypedDecimal&) = delete;
+
+    const DecimalView& view() const { return view_; }
+
+  private:
+    std::array<char, kShortestDigitsSize> digits_;
+    DecimalView view_;
+};
+
+// The same decimal as a value of its own.
 Decimal AsTyped(double x);
 
 }  // namespace velmora::r
