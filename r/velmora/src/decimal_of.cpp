@@ -56,8 +56,9 @@ bool ShortDecimal(double magnitude, char* digits, DecimalView& number) {
 // The digits of x's rounding to 15 significant digits when R's reader takes that text back to x:
 // "-d.ddddddddddddddde-dd" from std::to_chars, its digits copied to digits without the point or
 // trailing zeros. Only a double that needs 16 or 17 digits to read back asks, and nearly always
-// R's reader does not take the rounding back, so the text is written only then.
-bool PrintedDecimal(double x, char* digits, DecimalView& number) {
+// R's reader does not take the rounding back, so the text is written only then. Out of line, so
+// that its text's room and the stack's guard for it are not part of every other reading.
+[[gnu::noinline]] bool PrintedDecimal(double x, char* digits, DecimalView& number) {
     std::array<char, 40> text;
     char* const end = std::to_chars(text.data(), text.data() + text.size() - 1, std::fabs(x),
                                     std::chars_format::scientific, kPrintedDigits - 1)
