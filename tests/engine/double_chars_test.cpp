@@ -16,23 +16,6 @@ namespace {
 
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kTiny = std::numeric_limits<double>::denorm_min();
-constexpr std::uint64_t kPowers[] = {1,
-                                     10,
-                                     100,
-                                     1000,
-                                     10000,
-                                     100000,
-                                     1000000,
-                                     10000000,
-                                     100000000,
-                                     1000000000,
-                                     10000000000,
-                                     100000000000,
-                                     1000000000000,
-                                     10000000000000,
-                                     100000000000000,
-                                     1000000000000000,
-                                     10000000000000000};
 
 struct Read {
     double value = -1.0;  // what the call left there
@@ -207,9 +190,9 @@ TEST(DoubleChars, ReadsAndWritesAsTheLibraryDoes) {
     std::mt19937_64 random(15);
     // Every count of digits at every place where the layout changes (the point inside the digits,
     // zeros after them, "0.000" before them, the exponent), and the subnormals.
-    for (int count = 1; count <= 17; ++count) {
+    std::uint64_t first = 1;  // the least number of count digits
+    for (int count = 1; count <= 17; ++count, first *= 10) {
         for (int exponent = -12 - count; exponent <= 24; ++exponent) {
-            const std::uint64_t first = kPowers[count - 1];  // of count digits
             const std::string scientific =
                 std::to_string(first + random() % (9 * first)) + "e" + std::to_string(exponent);
             write(ReadText(scientific).value);
