@@ -111,10 +111,10 @@ void StoreWord(char* out, std::uint64_t word) {
 constexpr int kSignificandDigits = 17;
 
 inline void WriteSeventeen(std::uint64_t scaled, char* out) {
-    const std::uint64_t first = scaled / 10000000000000000;
-    const std::uint64_t rest = scaled - first * 10000000000000000;
-    const auto high = static_cast<std::uint32_t>(rest / 100000000);
-    const auto low = static_cast<std::uint32_t>(rest - std::uint64_t{high} * 100000000);
+    const std::uint64_t upper = scaled / 100000000;  // below 10^9
+    const auto low = static_cast<std::uint32_t>(scaled - upper * 100000000);
+    const auto first = static_cast<std::uint32_t>(upper) / 100000000;
+    const auto high = static_cast<std::uint32_t>(upper) - first * 100000000;
     out[0] = static_cast<char>('0' + first);
     StoreWord(out + 1, EightDigits(high) + kZeroDigits);
     StoreWord(out + 9, EightDigits(low) + kZeroDigits);
