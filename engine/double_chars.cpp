@@ -52,13 +52,13 @@ bool HasNonZeroDigit(std::string_view text) {
     return false;
 }
 
-// The eight digits of value < 10^8, leading zeros included, as the bytes 0 to 9 of one word in
-// the order of the text on a little-endian machine: the first digit in the lowest byte. Each step
-// splits every lane of the word into the quotient and remainder by a power of ten, the quotient
-// staying in the lane's lower half and the remainder moving to its upper half:
-// (lane << half) - quotient x ((divisor << half) - 1). A lane's quotient by 100 or 10 is one
-// multiplication by a reciprocal rounded up, exact below 43,699 (2^19 / 100) and 179 (2^10 / 10),
-// and no lane's product reaches the next lane.
+// The eight digits of value < 10^8, leading zeros included, as one word whose bytes hold their
+// values (0 to 9) in the order of the text on a little-endian machine: the first digit in the
+// lowest byte. Each step splits every lane of the word into the quotient and remainder by a power
+// of ten, the quotient staying in the lane's lower half and the remainder moving to its upper
+// half: (lane << half) - quotient x ((divisor << half) - 1). A lane's quotient by 100 or 10 is
+// one multiplication by a reciprocal rounded up, exact below 43,699 (2^19 / 100) and 179 (2^10 /
+// 10), and no lane's product reaches the next lane.
 std::uint64_t EightDigits(std::uint32_t value) {
     const std::uint64_t high = value / 10000;
     const std::uint64_t fours =
@@ -68,6 +68,7 @@ std::uint64_t EightDigits(std::uint32_t value) {
     const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000F;
     return (twos << 8) - tens * ((10 << 8) - 1);
 }
+
 constexpr std::uint64_t kPowers[] = {1,
                                      10,
                                      100,
