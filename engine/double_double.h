@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/arithmetic.h"
+
 // Double-double arithmetic: a value is hi + lo with |lo| <= ulp(hi) / 2, about 106 bits. The
 // algorithms are the classic error-free transformations (Knuth, Dekker); they rely on plain
 // round-to-nearest doubles without contraction, which the build guarantees. With u = 2^-53 and
@@ -91,7 +93,7 @@ inline DD Div(DD a, DD b) {
 }
 
 inline DD SqrtDD(DD a) {
-    const double s = std::sqrt(a.hi);
+    const double s = Sqrt(a.hi);
     const DD p = TwoSquare(s);
     const double rest = (a.hi - p.hi) - p.lo + a.lo;
     return QuickTwoSum(s, rest / (2.0 * s));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/arithmetic.h"
 #include "engine/big_float.h"
 #include "engine/big_integer.h"
 #include "engine/decimal_view.h"
@@ -44,7 +45,7 @@ double FirstGuess(double q, double c) {
                                        4.374664141464968e+00,  2.938163982698783e+00};
         static constexpr double d[] = {7.784695709041462e-03, 3.224671290700398e-01,
                                        2.445134137142996e+00, 3.754408661907416e+00};
-        const double t = std::sqrt(-2.0 * Log(q));
+        const double t = Sqrt(-2.0 * Log(q));
         return -(((((k[0] * t + k[1]) * t + k[2]) * t + k[3]) * t + k[4]) * t + k[5]) /
                ((((d[0] * t + d[1]) * t + d[2]) * t + d[3]) * t + 1.0);
     }

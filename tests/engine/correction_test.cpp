@@ -99,6 +99,17 @@ TEST(EvaluateCorrection, MendsOverflow) {
     EXPECT_EQ(huge.text, "1.0000");
 }
 
+// The literal order's root is the correctly rounded one everywhere. Taken at the x87's 64-bit
+// precision (as one C library's sqrt takes it) it rounds twice here, and the kept literal was 2 ulp
+// off the one every other platform keeps.
+TEST(EvaluateCorrection, KeepsTheSameLiteralOnEveryPlatform) {
+    const CorrectionOutcome outcome =
+        EvaluateCorrection("9338263884730000", "455323476.9988547", "-.413390338194");
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.value, -0x1.fffffffffffcdp-1) << outcome.value;
+    EXPECT_EQ(outcome.text, "-1.0000");
+}
+
 struct Invalid {
     const char* S;
     const char* s;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/arithmetic.h"
+
 // Independent oracles for the engine tests: the correction in binary128 (__float128, in software
 // through the compiler's runtime) and an exact four-decimal display of a double in integer
 // arithmetic, halves rounded away from zero.
@@ -26,7 +28,7 @@ inline double LiteralOrder(double S, double s, double r) {
     const double a = 1.0 - r2;
     const double q = (S * S) / (s * s);
     const double b = r2 * q;
-    return n / std::sqrt(a + b);
+    return n / velmora::Sqrt(a + b);  // IEEE's root, which not every C library's sqrt is
 }
 
 // floor(log2 |x|) for a normal non-zero x.
