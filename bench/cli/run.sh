@@ -33,6 +33,9 @@ fi
 tools=$root/build/bench-tools
 if [[ ! -d $tools/node_modules/@duckdb/node-api ]]; then
     mkdir -p "$tools"
+    # A package of its own, so that npm installs here rather than into the nearest folder above
+    # with one (the repository's), and node reads the script as CommonJS.
+    [[ -f $tools/package.json ]] || echo '{"private": true}' >"$tools/package.json"
     (cd "$tools" && npm install --silent --no-audit --no-fund @duckdb/node-api@1.5.6-r.1 >/dev/null)
 fi
 cp bench/cli/duckdb_correct.js "$tools/"
