@@ -45,27 +45,6 @@ NumberProblem ReadStrictViewInFull(std::string_view text, DecimalView& into);
 // text is left to it.
 [[gnu::always_inline]] inline NumberProblem ReadStrictView(std::string_view text,
                                                            DecimalView& into) {
-    // 10^0 to 10^19, to take trailing zeros off the digits' integer.
-    static constexpr std::uint64_t kPowers[] = {1,
-                                                10,
-                                                100,
-                                                1000,
-                                                10000,
-                                                100000,
-                                                1000000,
-                                                10000000,
-                                                100000000,
-                                                1000000000,
-                                                10000000000,
-                                                100000000000,
-                                                1000000000000,
-                                                10000000000000,
-                                                100000000000000,
-                                                1000000000000000,
-                                                10000000000000000,
-                                                100000000000000000,
-                                                1000000000000000000,
-                                                10000000000000000000u};
     const char* p = text.data();
     const char* const end = p + text.size();
     bool negative = false;
@@ -103,7 +82,7 @@ NumberProblem ReadStrictViewInFull(std::string_view text, DecimalView& into);
             into.tail = std::string_view(fraction, static_cast<std::size_t>(last - fraction));
         }
         into.exponent = -(last - fraction);
-        into.integer = value / kPowers[p - last];
+        into.integer = value / kPowersOfTenInteger[p - last];
     } else {
         if (wholeIsZero) return ReadStrictViewInFull(text, into);
         last = wholeEnd;
@@ -111,7 +90,8 @@ NumberProblem ReadStrictViewInFull(std::string_view text, DecimalView& into);
         into.head = std::string_view(whole, static_cast<std::size_t>(last - whole));
         into.tail = {};
         into.exponent = wholeEnd - last;
-        into.integer = value / kPowers[fractionSize + static_cast<std::size_t>(wholeEnd - last)];
+        into.integer =
+            value / kPowersOfTenInteger[fractionSize + static_cast<std::size_t>(wholeEnd - last)];
     }
     into.negative = negative;
     return NumberProblem::kNone;

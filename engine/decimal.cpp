@@ -15,14 +15,6 @@ namespace {
 
 constexpr Wide kExactPowers = std::size(kPowersOfTen) - 1;
 
-// 10^0 to 10^19, every power of ten that 64 bits hold.
-constexpr auto kPowersOfTenInteger = [] {
-    std::array<std::uint64_t, 20> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-    return powers;
-}();
-
 void SetInteger(DecimalView& number) {
     if (number.Length() > 19) return;
     std::uint64_t value = 0;

@@ -16,6 +16,8 @@
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
+#include "engine/decimal_view.h"
+
 // libstdc++ defines __cpp_lib_to_chars once it has the floating-point overloads; LLVM 14's libc++
 // declares them deleted and defines nothing. (The preprocessor, not if constexpr: a call to a
 // deleted function is an error even in a discarded branch outside a template.)
@@ -69,30 +71,11 @@ std::uint64_t EightDigits(std::uint32_t value) {
     return (twos << 8) - tens * ((10 << 8) - 1);
 }
 
-constexpr std::uint64_t kPowers[] = {1,
-                                     10,
-                                     100,
-                                     1000,
-                                     10000,
-                                     100000,
-                                     1000000,
-                                     10000000,
-                                     100000000,
-                                     1000000000,
-                                     10000000000,
-                                     100000000000,
-                                     1000000000000,
-                                     10000000000000,
-                                     100000000000000,
-                                     1000000000000000,
-                                     10000000000000000,
-                                     100000000000000000};
-
 // The number of decimal digits of 0 < value < 10^17: from its bit length, then one comparison.
 int DigitCount(std::uint64_t value) {
     const int bits = 64 - std::countl_zero(value | 1);
     const int guess = bits * 1233 >> 12;  // floor(bits x log10(2))
-    return guess + (value >= kPowers[guess] ? 1 : 0);
+    return guess + (value >= kPowersOfTenInteger[guess] ? 1 : 0);
 }
 
 constexpr std::uint64_t kZeroDigits = 0x3030303030303030;  // "00000000" as a word
@@ -139,7 +122,8 @@ char* WritePositive(double value, char* out) {
     // The fixed form is no longer than "d[.ddd]e+dd" while it adds at most 3 + many characters:
     // zeros after the digits of a whole number, or "0." and zeros before them.
     const int added = scientific >= 0 ? scientific - count : -scientific;
-    const std::uint64_t scaled = decimal.significand * kPowers[kSignificandDigits - count];
+    const std::uint64_t scaled =
+        decimal.significand * kPowersOfTenInteger[kSignificandDigits - count];
     if (added <= 3 + many) {
         if (scientific < 0) {
             StoreWord(out, 0x3030303030302E30);  // "0.000000"
@@ -246,11 +230,11 @@ int WriteDigits(std::uint64_t integer, char* digits) {
     const int count = DigitCount(integer);
     // A number typed by hand rarely has more than eight digits: one word of them.
     if (count <= 8) {
-        const auto scaled = static_cast<std::uint32_t>(integer * kPowers[8 - count]);
+        const auto scaled = static_cast<std::uint32_t>(integer * kPowersOfTenInteger[8 - count]);
         StoreWord(digits, EightDigits(scaled) + kZeroDigits);
         return count;
     }
-    WriteSeventeen(integer * kPowers[kSignificandDigits - count], digits);
+    WriteSeventeen(integer * kPowersOfTenInteger[kSignificandDigits - count], digits);
     return count;
 }
 

@@ -28,14 +28,6 @@ namespace velmora {
 
 namespace {
 
-// 10^0 to 10^15, exact.
-constexpr auto kPowersOfTenInteger = [] {
-    std::array<std::uint64_t, 16> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-    return powers;
-}();
-
 // tanh h and cosh h, the last ones of each n on this thread kept: tables hold few sample sizes,
 // each many times.
 const Hyperbolic* HalfWidth(const ConfidenceLevel& level, double n) {
