@@ -2,6 +2,7 @@
 
 #include <R_ext/Utils.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
