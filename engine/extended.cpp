@@ -32,6 +32,10 @@ Extended Whole(const DecimalView& x) {
     return static_cast<Extended>(x.integer);
 }
 
+Extended Whole(ShortDecimal x) {
+    return static_cast<Extended>(x.integer);
+}
+
 // floor(log2 |x|) of a normal double.
 int BinaryExponent(double x) {
     return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7FF) - 1023;
@@ -40,19 +44,24 @@ int BinaryExponent(double x) {
 }  // namespace
 
 // With t = a 10^-K, S = b 10^beta, s = d 10^delta and g = beta - delta, as the exact path has it:
-//   |R| = P / sqrt(M + P^2),  P = ab 10^max(g, 0),  M = (10^K - a)(10^K + a) d^2 10^max(-2g, 0).
-// For digit strings of at most 19 digits, K <= 27 and |g| <= 27 every integer and power of ten is
-// exact, and the roundings add up to at most 8u (u = 2^-64) relative: P 2u, P^2 5u, M 7u, their
-// sum 8u, its root 5u, the quotient 8u. Within 9u of |R|, the literal's distance from it in units
-// of |R|'s ulp 2^(e - 52) is off by less than 9u 2^53 < 0.005; 3.5 leaves room to spare. |R|
-// within 2^-40 of a power of two, where its ulp is in doubt, is left to the caller.
-bool KeepsLiteral(const DecimalView& t, const DecimalView& S, const DecimalView& s, double L) {
+//   |R| = P / sqrt(Q),  Q = M + P^2,  P = ab 10^max(g, 0),  M = (10^K - a)(10^K + a) d^2
+//   10^max(-2g, 0).
+// The literal's distance x = |L - |R|| follows from N = L^2 Q - P^2 = (L - |R|)(L + |R|) Q, which
+// asks for no root and no division. For integers of at most 19 digits, K <= 27 and |g| <= 27
+// every integer and power of ten is exact, and the roundings (u = 2^-64) are P 2u, P^2 5u, M 7u,
+// Q 8u, L^2 Q 10u, so N lies within 15u P^2 + u |N| of its exact value. L's ulp is 2^(e - 52) >
+// 2^-53 L, which makes 15u P^2 less than 0.01 ulp L Q; so where |N| <= 7 ulp L Q, x (2L - x) <=
+// 7.01 ulp L and x < 3.51 ulp, within 4. |R| then lies in L's binade, as L is not within 2^-40
+// of a power of two; where it is, its ulp is in doubt, and the caller decides.
+bool KeepsLiteral(ShortDecimal t, ShortDecimal S, ShortDecimal s, double L) {
     const Wide K = -t.exponent;
     const Wide g = S.exponent - s.exponent;
-    if (!(L <= 1.0) || K < 0 || t.Length() > 19 || S.Length() > 19 || s.Length() > 19 || K > 27 ||
-        g > 27 || g < -27 || !Available()) {
-        return false;
-    }
+    if (!(L <= 1.0) || K < 0 || K > 27 || g > 27 || g < -27 || !Available()) return false;
+    const int e = BinaryExponent(L);
+    if (e < -970 || e > -1) return false;
+    const double v = base::Scale(L, -e);
+    if (!(v > 1.0 + 0x1p-40 && v < 2.0 - 0x1p-40)) return false;
+
     const Extended A = kPowersOfTen[static_cast<int>(K)];
     const Extended a = Whole(t);
     Extended P = a * Whole(S);
@@ -60,15 +69,11 @@ bool KeepsLiteral(const DecimalView& t, const DecimalView& S, const DecimalView&
     Extended M = ((A - a) * (A + a)) * (d * d);
     if (g > 0) P *= kPowersOfTen[static_cast<int>(g)];
     if (g < 0) M = M * kPowersOfTen[static_cast<int>(-g)] * kPowersOfTen[static_cast<int>(-g)];
-    const Extended R = P / std::sqrt(M + P * P);
-
-    const auto nearest = static_cast<double>(R);
-    const int e = BinaryExponent(nearest);
-    if (e < -1000 || e > -1) return false;
-    const double v = base::Scale(nearest, -e);
-    if (!(v > 1.0 + 0x1p-40 && v < 2.0 - 0x1p-40)) return false;
-    const auto difference = static_cast<double>(static_cast<Extended>(L) - R);
-    return std::fabs(base::Scale(difference, 52 - e)) <= 3.5;
+    const Extended square = P * P;
+    const Extended Q = M + square;
+    const Extended l = L;
+    const Extended N = l * l * Q - square;
+    return std::fabs(N) <= 7 * static_cast<Extended>(base::Pow2(e - 52)) * l * Q;
 }
 
 // The chain in interval.cpp gives each end as the double nearest its double-double value V, within
@@ -128,7 +133,7 @@ std::optional<Interval> CommonEnds(const Hyperbolic& half, const DecimalView& S,
 
 #else
 
-bool KeepsLiteral(const DecimalView&, const DecimalView&, const DecimalView&, double) {
+bool KeepsLiteral(ShortDecimal, ShortDecimal, ShortDecimal, double) {
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/decimal_view.h"
@@ -13,9 +14,23 @@
 // so the results are the same on every platform.
 namespace velmora::extended {
 
-// Whether the literal L lies within 4 ulp of |R| and no further from 0 than 1, for t = |r| < 1
-// with digits, S and s as written; false where this cannot tell, and the caller decides.
-bool KeepsLiteral(const DecimalView& t, const DecimalView& S, const DecimalView& s, double L);
+// A positive decimal of at most 19 significant digits: integer x 10^exponent.
+struct ShortDecimal {
+    std::uint64_t integer = 0;
+    Wide exponent = 0;
+};
+
+// Whether the literal L lies within 4 ulp of |R| and no further from 0 than 1, for t = |r| < 1,
+// S and s as written; false where this cannot tell, and the caller decides.
+bool KeepsLiteral(ShortDecimal t, ShortDecimal S, ShortDecimal s, double L);
+
+// The same for numbers viewed in place; false for any of more than 19 digits.
+inline bool KeepsLiteral(const DecimalView& t, const DecimalView& S, const DecimalView& s,
+                         double L) {
+    if (t.Length() > 19 || S.Length() > 19 || s.Length() > 19) return false;
+    return KeepsLiteral(ShortDecimal{t.integer, t.exponent}, ShortDecimal{S.integer, S.exponent},
+                        ShortDecimal{s.integer, s.exponent}, L);
+}
 
 // The ends the double-double chain of the common rows gives (see interval.cpp) for t = |r|, where
 // the bound shows that both that chain's value and this one's round to the same double; nullopt
