@@ -12,6 +12,7 @@
 #include "engine/decimal_view.h"
 #include "engine/double_double.h"
 #include "engine/exact_correction.h"
+#include "engine/extended.h"
 #include "engine/number_text.h"
 
 namespace velmora {
@@ -113,6 +114,21 @@ CorrectionOutcome CorrectViews(const DecimalView& S, const DecimalView& s, const
     if (!checked.ok) return Failure(checked.message, checked.field);
     ExactCorrection R = CorrectExactly(S, s, r, checked.value);
     return {true, {}, FormControl::RxxFld, R.value, std::move(R.text)};
+}
+
+std::optional<double> QuickCorrectionValue(const ShortNumber& S, const ShortNumber& s,
+                                           const ShortNumber& r) {
+    if (!(S.value > 0.0 && s.value > 0.0 && r.value != 0.0 && std::fabs(r.value) < 1.0)) {
+        return std::nullopt;
+    }
+    const double literal = LiteralCorrection(S.value, s.value, r.value);
+    // KeepsLiteral judges the literal against |R|, r's sign taken off both.
+    const double L = r.value < 0.0 ? -literal : literal;
+    if (!extended::KeepsLiteral({r.integer, r.exponent}, {S.integer, S.exponent},
+                                {s.integer, s.exponent}, L)) {
+        return std::nullopt;
+    }
+    return literal;
 }
 
 CorrectionValue CorrectViewsValue(const DecimalView& S, const DecimalView& s, const DecimalView& r,

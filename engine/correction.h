@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +63,19 @@ struct CorrectionValue {
 };
 CorrectionValue CorrectViewsValue(const DecimalView& S, const DecimalView& s, const DecimalView& r,
                                   std::string* text = nullptr);
+
+// A number of at most 19 significant digits, its magnitude integer x 10^exponent, with its double.
+struct ShortNumber {
+    double value = 0.0;
+    std::uint64_t integer = 0;
+    std::int64_t exponent = 0;
+};
+
+// CorrectViewsValue's R for numbers this short, found without their digits where it is quickly
+// settled: the rules pass, 0 < |r| < 1, and the literal lies clearly within 4 ulp of R. nullopt
+// everywhere else; there CorrectViewsValue decides, and says which rule failed.
+std::optional<double> QuickCorrectionValue(const ShortNumber& S, const ShortNumber& s,
+                                           const ShortNumber& r);
 
 // R = r(S/s) / sqrt(1 - r^2 + r^2 S^2/s^2), for S > 0, s > 0, -1 <= r <= 1: the literal order
 // where it lies within 4 ulp of the exact R of these doubles and within [-1, 1], else that R

@@ -2,12 +2,15 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/coefficient.h"
 #include "engine/confidence_level.h"
+#include "engine/correction.h"
+#include "engine/decimal_view.h"
 #include "tests/engine/decimal_text.h"
 
 // The quick answers in extended precision stand in for the double-double and exact paths wherever
@@ -116,6 +119,46 @@ TEST(ExtendedPrecision, GivesTheSameBitsAsTheOtherPaths) {
                 << row.S.exponent << ", s " << row.spread.digits << "e" << row.spread.exponent
                 << ", r " << (row.r.negative ? "-" : "") << row.r.digits << "e" << row.r.exponent;
         }
+    }
+}
+
+ShortNumber ShortOf(const Decimal& number) {
+    const DecimalView view = View(number);
+    const double value = ToDouble(view);
+    return {.value = value,
+            .integer = view.integer,
+            .exponent = static_cast<std::int64_t>(view.exponent)};
+}
+
+// Without the digits, the common row's R is the full path's wherever it is given, and it is given
+// for nearly every row as tables hold them.
+TEST(ExtendedPrecision, QuickValueIsTheFullPathsWhereGiven) {
+    const std::vector<Coefficient> rows = Rows(20000);
+    int given[2] = {};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Coefficient& row = rows[i];
+        const std::optional<double> quick =
+            QuickCorrectionValue(ShortOf(row.S), ShortOf(row.spread), ShortOf(row.r));
+        if (!quick) continue;
+        ++given[i % 2];
+        const double full = CorrectViews(View(row.S), View(row.spread), View(row.r)).value;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*quick), std::bit_cast<std::uint64_t>(full))
+            << "row " << i;
+    }
+    EXPECT_GT(given[0], 9000);
+    EXPECT_GT(given[1], 2000);
+
+    // Where a rule fails, or r is 0 or +-1, the full path answers.
+    const struct {
+        const char* S;
+        const char* s;
+        const char* r;
+    } refused[] = {{"0", "9", ".44"},  {"-13", "9", ".44"}, {"13", "0", ".44"}, {"13", "-9", ".44"},
+                   {"13", "9", "1.5"}, {"13", "9", "1"},    {"13", "9", "-1"},  {"13", "9", "0"}};
+    for (const auto& [S, s, r] : refused) {
+        EXPECT_FALSE(QuickCorrectionValue(ShortOf(test::DecimalOf(S)), ShortOf(test::DecimalOf(s)),
+                                          ShortOf(test::DecimalOf(r))))
+            << S << " " << s << " " << r;
     }
 }
 
