@@ -60,6 +60,18 @@ struct Element {
     bool ratio;
 };
 
+// R for the commonest element, whose numbers have short decimals, without writing their digits;
+// nullopt where Correct decides.
+std::optional<double> Quick(const Element& e) {
+    const std::optional<ShortNumber> S = ShortOf(e.S);
+    if (!S) return std::nullopt;
+    const std::optional<ShortNumber> spread = ShortOf(e.spread);
+    if (!spread) return std::nullopt;
+    const std::optional<ShortNumber> r = ShortOf(e.r);
+    if (!r) return std::nullopt;
+    return QuickCorrectionValue(*S, *spread, *r);
+}
+
 // The window's text of R only when it is wanted.
 Corrected Correct(const Element& e, const ConfidenceLevel& level, bool withText) {
     const TypedDecimal S(Finite(e.S));
@@ -112,6 +124,12 @@ FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& ou
                   .spread = in.spread[i],
                   .ratio = !in.S.present()};
         if (std::isnan(e.r) || std::isnan(e.S) || std::isnan(e.spread)) continue;
+        if (!interval && !out.shownR) {
+            if (const std::optional<double> R = Quick(e)) {
+                out.R[i] = *R;
+                continue;
+            }
+        }
         if (interval && !std::isnan(in.n[i])) e.n = in.n[i];
 
         const Corrected c = Correct(e, in.level, out.shownR != nullptr);

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,23 +36,19 @@ double Rounded(double x) {
 // within an ulp, so the first k found gives the shortest text, the one Dragonbox would find. For
 // the few places a typed number has, this is cheaper than Dragonbox, and than the copy of fmt
 // that cpp11 brings, which strips a short decimal's zeros one at a time.
-bool ShortDecimal(double magnitude, char* digits, DecimalView& number) {
-    if (magnitude * kPowersOfTen[22] < 1.0) return false;  // no digit within 22 places
+std::optional<ShortNumber> Short(double magnitude) {
+    if (magnitude * kPowersOfTen[22] < 1.0) return std::nullopt;  // no digit within 22 places
     for (int k = 0; k <= 22; ++k) {
         const double scaled = Rounded(magnitude * kPowersOfTen[k]);
-        if (scaled >= kPrintedLimit) return false;
+        if (scaled >= kPrintedLimit) return std::nullopt;
         if (scaled / kPowersOfTen[k] != magnitude) continue;
         auto integer = static_cast<std::uint64_t>(scaled);
         int exponent = -k;
         // Only a whole number (k = 0) can end in zeros: otherwise k - 1 places would have done.
         for (; integer % 10 == 0; integer /= 10) ++exponent;
-        number.head =
-            std::string_view(digits, static_cast<std::size_t>(WriteDigits(integer, digits)));
-        number.integer = integer;
-        number.exponent = exponent;
-        return true;
+        return ShortNumber{.value = magnitude, .integer = integer, .exponent = exponent};
     }
-    return false;
+    return std::nullopt;
 }
 
 // The digits of x's rounding to 15 significant digits when R's reader takes that text back to x:
@@ -92,9 +89,22 @@ bool ShortDecimal(double magnitude, char* digits, DecimalView& number) {
 
 }  // namespace
 
+std::optional<ShortNumber> ShortOf(double x) {
+    std::optional<ShortNumber> number = Short(std::fabs(x));
+    if (number) number->value = x;
+    return number;
+}
+
 TypedDecimal::TypedDecimal(double x) {
     view_.negative = std::signbit(x);
-    if (x == 0.0 || ShortDecimal(std::fabs(x), digits_.data(), view_)) return;
+    if (x == 0.0) return;
+    if (const std::optional<ShortNumber> number = Short(std::fabs(x))) {
+        view_.head = std::string_view(
+            digits_.data(), static_cast<std::size_t>(WriteDigits(number->integer, digits_.data())));
+        view_.integer = number->integer;
+        view_.exponent = number->exponent;
+        return;
+    }
     // Dragonbox's shortest decimal, from its significand and exponent; with 16 or 17 digits, R may
     // have printed and read a shorter one.
     const ShortestDigits shortest = WriteShortestDigits(x, digits_.data());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
+#include "engine/correction.h"
 #include "engine/decimal.h"
 #include "engine/decimal_view.h"
 #include "engine/double_chars.h"
@@ -28,6 +30,10 @@ class TypedDecimal {
     std::array<char, kShortestDigitsSize> digits_;
     DecimalView view_;
 };
+
+// TypedDecimal's decimal without its digits, with x itself, where it has at most 15 significant
+// digits (as typed numbers nearly always have); nullopt otherwise and for 0 and the infinities.
+std::optional<ShortNumber> ShortOf(double x);
 
 // The same decimal as a value of its own.
 Decimal AsTyped(double x);

@@ -7,6 +7,11 @@ test_that("the doubles are velmora-correct's, bit for bit, on a table with extre
     expect_identical(table$id[got != table[[column]]], character(), label = column)
   }
 
+  # Without n (and without the texts) the common elements take a quicker way to the same R.
+  alone <- suppressWarnings(range_correct(table$r, table$S, table$s))
+  given <- !is.na(out$value$R)
+  expect_identical(alone[given], out$value$R[given])
+
   # Each failed rule is named once with its count; an empty cell is a missing entry, no rule's.
   complete <- !is.na(table$S) & !is.na(table$s) & !is.na(table$r)
   failed <- table(table$error[complete & table$error != ""])
