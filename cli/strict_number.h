@@ -82,7 +82,8 @@ NumberProblem ReadStrictViewInFull(std::string_view text, DecimalView& into);
             into.tail = std::string_view(fraction, static_cast<std::size_t>(last - fraction));
         }
         into.exponent = -(last - fraction);
-        into.integer = value / kPowersOfTenInteger[p - last];
+        // Most numbers end in a digit other than 0, and then need no division.
+        into.integer = last == p ? value : value / kPowersOfTenInteger[p - last];
     } else {
         if (wholeIsZero) return ReadStrictViewInFull(text, into);
         last = wholeEnd;
@@ -90,8 +91,8 @@ NumberProblem ReadStrictViewInFull(std::string_view text, DecimalView& into);
         into.head = std::string_view(whole, static_cast<std::size_t>(last - whole));
         into.tail = {};
         into.exponent = wholeEnd - last;
-        into.integer =
-            value / kPowersOfTenInteger[fractionSize + static_cast<std::size_t>(wholeEnd - last)];
+        const std::size_t zeros = fractionSize + static_cast<std::size_t>(wholeEnd - last);
+        into.integer = zeros == 0 ? value : value / kPowersOfTenInteger[zeros];
     }
     into.negative = negative;
     return NumberProblem::kNone;
