@@ -32,10 +32,6 @@ Extended Whole(const DecimalView& x) {
     return static_cast<Extended>(x.integer);
 }
 
-Extended Whole(ShortDecimal x) {
-    return static_cast<Extended>(x.integer);
-}
-
 // floor(log2 |x|) of a normal double.
 int BinaryExponent(double x) {
     return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7FF) - 1023;
@@ -44,8 +40,8 @@ int BinaryExponent(double x) {
 }  // namespace
 
 // With t = a 10^-K, S = b 10^beta, s = d 10^delta and g = beta - delta, as the exact path has it:
-//   |R| = P / sqrt(Q),  Q = M + P^2,  P = ab 10^max(g, 0),  M = (10^K - a)(10^K + a) d^2
-//   10^max(-2g, 0).
+//   |R| = P / sqrt(Q),  Q = M + P^2,
+//   P = ab 10^max(g, 0),  M = (10^K - a)(10^K + a) d^2 10^max(-2g, 0).
 // The literal's distance x = |L - |R|| follows from N = L^2 Q - P^2 = (L - |R|)(L + |R|) Q, which
 // asks for no root and no division. For integers of at most 19 digits, K <= 27 and |g| <= 27
 // every integer and power of ten is exact, and the roundings (u = 2^-64) are P 2u, P^2 5u, M 7u,
@@ -53,22 +49,20 @@ int BinaryExponent(double x) {
 // 2^-53 L, which makes 15u P^2 less than 0.01 ulp L Q; so where |N| <= 7 ulp L Q, x (2L - x) <=
 // 7.01 ulp L and x < 3.51 ulp, within 4. |R| then lies in L's binade, as L is not within 2^-40
 // of a power of two; where it is, its ulp is in doubt, and the caller decides.
-bool KeepsLiteral(ShortDecimal t, ShortDecimal S, ShortDecimal s, double L) {
-    const Wide K = -t.exponent;
-    const Wide g = S.exponent - s.exponent;
-    if (!(L <= 1.0) || K < 0 || K > 27 || g > 27 || g < -27 || !Available()) return false;
+bool KeepsLiteral(std::uint64_t a, int K, std::uint64_t b, std::uint64_t d, int g, double L) {
+    if (!(L <= 1.0) || !Available()) return false;
     const int e = BinaryExponent(L);
     if (e < -970 || e > -1) return false;
     const double v = base::Scale(L, -e);
     if (!(v > 1.0 + 0x1p-40 && v < 2.0 - 0x1p-40)) return false;
 
-    const Extended A = kPowersOfTen[static_cast<int>(K)];
-    const Extended a = Whole(t);
-    Extended P = a * Whole(S);
-    const Extended d = Whole(s);
-    Extended M = ((A - a) * (A + a)) * (d * d);
-    if (g > 0) P *= kPowersOfTen[static_cast<int>(g)];
-    if (g < 0) M = M * kPowersOfTen[static_cast<int>(-g)] * kPowersOfTen[static_cast<int>(-g)];
+    const Extended A = kPowersOfTen[K];
+    const auto whole = static_cast<Extended>(a);
+    const auto D = static_cast<Extended>(d);
+    Extended P = whole * static_cast<Extended>(b);
+    Extended M = ((A - whole) * (A + whole)) * (D * D);
+    if (g > 0) P *= kPowersOfTen[g];
+    if (g < 0) M = M * kPowersOfTen[-g] * kPowersOfTen[-g];
     const Extended square = P * P;
     const Extended Q = M + square;
     const Extended l = L;
@@ -133,7 +127,7 @@ std::optional<Interval> CommonEnds(const Hyperbolic& half, const DecimalView& S,
 
 #else
 
-bool KeepsLiteral(ShortDecimal, ShortDecimal, ShortDecimal, double) {
+bool KeepsLiteral(std::uint64_t, int, std::uint64_t, std::uint64_t, int, double) {
     return false;
 }
 

@@ -14,22 +14,22 @@
 // so the results are the same on every platform.
 namespace velmora::extended {
 
-// A positive decimal of at most 19 significant digits: integer x 10^exponent.
-struct ShortDecimal {
-    std::uint64_t integer = 0;
-    Wide exponent = 0;
-};
+// Whether the literal L lies within 4 ulp of |R| and no further from 0 than 1, for t = |r| =
+// a 10^-K < 1 and S/s = (b/d) 10^g, with a, b and d the digits as written (at most 19 each),
+// 0 <= K <= 27 and |g| <= 27; false where this cannot tell, and the caller decides.
+bool KeepsLiteral(std::uint64_t a, int K, std::uint64_t b, std::uint64_t d, int g, double L);
 
-// Whether the literal L lies within 4 ulp of |R| and no further from 0 than 1, for t = |r| < 1,
-// S and s as written; false where this cannot tell, and the caller decides.
-bool KeepsLiteral(ShortDecimal t, ShortDecimal S, ShortDecimal s, double L);
-
-// The same for numbers viewed in place; false for any of more than 19 digits.
+// The same for numbers viewed in place; false for any outside those limits.
 inline bool KeepsLiteral(const DecimalView& t, const DecimalView& S, const DecimalView& s,
                          double L) {
-    if (t.Length() > 19 || S.Length() > 19 || s.Length() > 19) return false;
-    return KeepsLiteral(ShortDecimal{t.integer, t.exponent}, ShortDecimal{S.integer, S.exponent},
-                        ShortDecimal{s.integer, s.exponent}, L);
+    const Wide K = -t.exponent;
+    const Wide g = S.exponent - s.exponent;
+    if (t.Length() > 19 || S.Length() > 19 || s.Length() > 19 || K < 0 || K > 27 || g < -27 ||
+        g > 27) {
+        return false;
+    }
+    return KeepsLiteral(t.integer, static_cast<int>(K), S.integer, s.integer, static_cast<int>(g),
+                        L);
 }
 
 // The ends the double-double chain of the common rows gives (see interval.cpp) for t = |r|, where
