@@ -157,7 +157,7 @@ char* WritePositive(double value, char* out) {
 }
 
 // The text of any double; out has kShortestTextSize characters of room.
-char* Write(double value, char* out) {
+[[gnu::always_inline]] inline char* Write(double value, char* out) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     *out = '-';
     out += bits >> 63;
