@@ -1,5 +1,8 @@
 #include "cli/table_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace velmora::cli {
 
 namespace {
@@ -19,7 +22,10 @@ char* PutQuoted(char* at, std::string_view text) {
 }  // namespace
 
 TableWriter::TableWriter(char separator, std::string_view lineEnd, bool interval)
-    : separator_(separator), lineEnd_(lineEnd), interval_(interval) {
+    : separator_(separator),
+      lineEndSize_(std::min(lineEnd.size(), lineEnd_.size())),
+      interval_(interval) {
+    lineEnd.copy(lineEnd_.data(), lineEndSize_);
     for (const char c : {separator, '"', '\n', '\r'})
         special_[static_cast<unsigned char>(c)] = true;
 }
@@ -52,7 +58,7 @@ void TableWriter::Header(const std::vector<std::string>& names, bool byteOrderMa
         *at++ = separator_;
         at = OutputBuffer::Put(at, added);
     }
-    out.Commit(OutputBuffer::Put(at, lineEnd_));
+    out.Commit(OutputBuffer::Put(at, std::string_view(lineEnd_.data(), lineEndSize_)));
 }
 
 void TableWriter::Row(const RowBatch& batch, std::size_t row, const RowResult& result,
@@ -93,7 +99,8 @@ void TableWriter::Row(const RowBatch& batch, std::size_t row, const RowResult& r
     }
     *at++ = separator_;
     if (!result.ok) at = Cell(at, result.error);
-    out.Commit(OutputBuffer::Put(at, lineEnd_));
+    std::memcpy(at, lineEnd_.data(), lineEnd_.size());
+    out.Commit(at + lineEndSize_);
 }
 
 }  // namespace velmora::cli

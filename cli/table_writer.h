@@ -87,7 +87,9 @@ class TableWriter {
     char* Cell(char* at, std::string_view text) const;
 
     char separator_;
-    std::string lineEnd_;
+    // The line end, "\n", "\r\n" or "\r", stored as two bytes whatever its size.
+    std::array<char, 2> lineEnd_{};
+    std::size_t lineEndSize_;
     bool interval_;
     std::array<bool, 256> special_{};
 };
