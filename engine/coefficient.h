@@ -66,4 +66,17 @@ Corrected CorrectCoefficient(const CoefficientView& coefficient, const Confidenc
 Corrected CorrectCoefficientValues(const CoefficientView& coefficient,
                                    const ConfidenceLevel& level);
 
+// CorrectCoefficientValues's R and ends for the commonest coefficient, found without the numbers'
+// digits: S and s (1 and u with the ratio), r and n as short numbers (engine/decimal_view.h), n
+// null for no interval. nullopt wherever that is not quickly settled, a rule fails or n is not a
+// whole number of at least 4; there CorrectCoefficientValues decides, and says why.
+struct CorrectedValues {
+    double R = 0.0;
+    std::optional<Interval> interval;
+};
+std::optional<CorrectedValues> QuickCoefficientValues(const ShortNumber& S,
+                                                      const ShortNumber& spread,
+                                                      const ShortNumber& r, const ShortNumber* n,
+                                                      const ConfidenceLevel& level);
+
 }  // namespace velmora

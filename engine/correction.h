@@ -64,13 +64,6 @@ struct CorrectionValue {
 CorrectionValue CorrectViewsValue(const DecimalView& S, const DecimalView& s, const DecimalView& r,
                                   std::string* text = nullptr);
 
-// A number of at most 19 significant digits, its magnitude integer x 10^exponent, with its double.
-struct ShortNumber {
-    double value = 0.0;
-    std::uint64_t integer = 0;
-    std::int64_t exponent = 0;
-};
-
 // CorrectViewsValue's R for numbers this short, found without their digits where it is quickly
 // settled: the rules pass, 0 < |r| < 1, and the literal lies clearly within 4 ulp of R. nullopt
 // everywhere else; there CorrectViewsValue decides, and says which rule failed.

@@ -41,6 +41,14 @@ struct DecimalView {
     std::string Digits() const { return std::string(head) + std::string(tail); }
 };
 
+// A number of at most 19 significant digits without them: its magnitude is integer x 10^exponent,
+// and value is the double it reads as, with its sign.
+struct ShortNumber {
+    double value = 0.0;
+    std::uint64_t integer = 0;
+    std::int64_t exponent = 0;
+};
+
 // The longest leading decimal of a text, read by ReadDecimal's rule.
 DecimalView Scan(std::string_view text);
 
@@ -55,17 +63,34 @@ DecimalView View(const Decimal& number);
 // As ToDouble of the Decimal.
 double ToDouble(const DecimalView& number);
 
-// ToDouble with its fast path in place, for the loops of tables: a number of 1 to 15 digits and a
-// power of ten within +-22 is one correctly rounded product or quotient of exact doubles.
+// The double of integer x 10^exponent for an integer below 10^15 and |exponent| <= 22: one
+// correctly rounded product or quotient of exact doubles.
+inline double SmallDecimalValue(std::uint64_t integer, int exponent) {
+    const auto m = static_cast<double>(static_cast<std::int64_t>(integer));
+    return exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
+}
+
+// Whether a number has 1 to 15 digits and a power of ten within +-22, as nearly all of a table's
+// have: then SmallDecimalValue gives its double.
+inline bool IsSmallDecimal(const DecimalView& number) {
+    return number.Length() - 1 < 15 && static_cast<UnsignedWide>(number.exponent + 22) <= 44;
+}
+
+// ToDouble with its fast path in place, for the loops of tables.
 inline double ToDoubleInPlace(const DecimalView& number) {
-    const Wide e = number.exponent;
-    if (number.Length() - 1 < 15 && e >= -22 && e <= 22) {
-        const auto m = static_cast<double>(static_cast<std::int64_t>(number.integer));
-        const double value =
-            e < 0 ? m / kPowersOfTen[static_cast<int>(-e)] : m * kPowersOfTen[static_cast<int>(e)];
-        return number.negative ? -value : value;
-    }
-    return ToDouble(number);
+    if (!IsSmallDecimal(number)) return ToDouble(number);
+    const double value = SmallDecimalValue(number.integer, static_cast<int>(number.exponent));
+    return number.negative ? -value : value;
+}
+
+// A small decimal (see IsSmallDecimal) as a ShortNumber; false for any other.
+inline bool ShortOf(const DecimalView& number, ShortNumber& into) {
+    if (!IsSmallDecimal(number)) return false;
+    const auto exponent = static_cast<int>(number.exponent);
+    const double value = SmallDecimalValue(number.integer, exponent);
+    into = {
+        .value = number.negative ? -value : value, .integer = number.integer, .exponent = exponent};
+    return true;
 }
 
 }  // namespace velmora

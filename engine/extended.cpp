@@ -28,10 +28,6 @@ constexpr Extended kPowersOfTen[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1
                                      1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
                                      1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
-Extended Whole(const DecimalView& x) {
-    return static_cast<Extended>(x.integer);
-}
-
 // floor(log2 |x|) of a normal double.
 int BinaryExponent(double x) {
     return static_cast<int>((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7FF) - 1023;
@@ -78,34 +74,29 @@ bool KeepsLiteral(std::uint64_t a, int K, std::uint64_t b, std::uint64_t d, int 
 // 12u + 4cu, its root 7u + 2cu, N / root 13u + 4cu. Where no halfway point between doubles lies
 // within (2^-60 + (14 + 4c) u) |W| of W, none lies between V and E either, and V's nearest double
 // is W's.
-std::optional<Interval> CommonEnds(const Hyperbolic& half, const DecimalView& S,
-                                   const DecimalView& s, const DecimalView& t) {
-    const Wide K = -t.exponent;
-    const Wide g = S.exponent - s.exponent;
-    if (K < 0 || K > 15 || g < -11 || g > 15 || S.Length() > 15 || s.Length() > 15 ||
-        !Available()) {
-        return std::nullopt;
-    }
-    const Extended A = kPowersOfTen[static_cast<int>(K)];
-    const Extended a = Whole(t);
+std::optional<Interval> CommonEnds(const Hyperbolic& half, std::uint64_t digits, int K,
+                                   std::uint64_t b, std::uint64_t d, int g) {
+    if (!Available()) return std::nullopt;
+    const Extended A = kPowersOfTen[K];
+    const auto a = static_cast<Extended>(digits);
     const Extended tA =
         (static_cast<Extended>(half.tanh.hi) + static_cast<Extended>(half.tanh.lo)) * A;
     const Extended lower = a - tA;
     const Extended upper = a + tA;
     // Where the difference cancels deeply the chain itself may step aside; then it decides.
     if (!(std::fabs(lower) >= tA * 0x1p-10L)) return std::nullopt;
-    Extended C =
-        (static_cast<Extended>(half.cosh.hi) + static_cast<Extended>(half.cosh.lo)) * Whole(S);
-    if (g > 0) C *= kPowersOfTen[static_cast<int>(g)];
-    const Extended d = Whole(s);
-    Extended Q = ((A - a) * (A + a)) * (d * d);
-    if (g < 0) Q *= kPowersOfTen[static_cast<int>(-2 * g)];
+    Extended C = (static_cast<Extended>(half.cosh.hi) + static_cast<Extended>(half.cosh.lo)) *
+                 static_cast<Extended>(b);
+    if (g > 0) C *= kPowersOfTen[g];
+    const auto D = static_cast<Extended>(d);
+    Extended Q = ((A - a) * (A + a)) * (D * D);
+    if (g < 0) Q *= kPowersOfTen[-2 * g];
     const auto magnified = static_cast<double>(tA / std::fabs(lower));
     const double bound = 0x1p-60 + (15.0 + 5.0 * magnified) * 0x1p-64;
 
     // The nearest double to W = N / sqrt(Q + N^2), where the bound settles it.
-    const auto end = [&](Extended D) -> std::optional<double> {
-        const Extended N = C * D;
+    const auto end = [&](Extended difference) -> std::optional<double> {
+        const Extended N = C * difference;
         const Extended W = N / std::sqrt(Q + N * N);
         const auto nearest = static_cast<double>(W);
         const double size = std::fabs(nearest);
@@ -131,8 +122,8 @@ bool KeepsLiteral(std::uint64_t, int, std::uint64_t, std::uint64_t, int, double)
     return false;
 }
 
-std::optional<Interval> CommonEnds(const Hyperbolic&, const DecimalView&, const DecimalView&,
-                                   const DecimalView&) {
+std::optional<Interval> CommonEnds(const Hyperbolic&, std::uint64_t, int, std::uint64_t,
+                                   std::uint64_t, int) {
     return std::nullopt;
 }
 

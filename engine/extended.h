@@ -32,10 +32,22 @@ inline bool KeepsLiteral(const DecimalView& t, const DecimalView& S, const Decim
                         L);
 }
 
-// The ends the double-double chain of the common rows gives (see interval.cpp) for t = |r|, where
-// the bound shows that both that chain's value and this one's round to the same double; nullopt
-// elsewhere.
-std::optional<Interval> CommonEnds(const Hyperbolic& half, const DecimalView& S,
-                                   const DecimalView& s, const DecimalView& t);
+// The ends the double-double chain of the common rows gives (see interval.cpp) for t = |r| =
+// a 10^-K and S/s = (b/d) 10^g, with K <= 15, -11 <= g <= 15 and b, d < 10^15, where the bound
+// shows that both that chain's value and this one's round to the same double; nullopt elsewhere.
+std::optional<Interval> CommonEnds(const Hyperbolic& half, std::uint64_t a, int K, std::uint64_t b,
+                                   std::uint64_t d, int g);
+
+// The same for numbers viewed in place; nullopt for any outside those limits.
+inline std::optional<Interval> CommonEnds(const Hyperbolic& half, const DecimalView& S,
+                                          const DecimalView& s, const DecimalView& t) {
+    const Wide K = -t.exponent;
+    const Wide g = S.exponent - s.exponent;
+    if (K < 0 || K > 15 || g < -11 || g > 15 || S.Length() > 15 || s.Length() > 15) {
+        return std::nullopt;
+    }
+    return CommonEnds(half, t.integer, static_cast<int>(K), S.integer, s.integer,
+                      static_cast<int>(g));
+}
 
 }  // namespace velmora::extended

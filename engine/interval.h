@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "engine/confidence_level.h"
 #include "engine/decimal_view.h"
 
@@ -16,5 +19,11 @@ struct Interval {
 // exactly as written.
 Interval CorrectedInterval(const DecimalView& S, const DecimalView& s, const DecimalView& r,
                            const DecimalView& n, const ConfidenceLevel& level);
+
+// The same ends for short numbers (engine/decimal_view.h) and a whole n, where they are settled
+// quickly, without the numbers' digits; nullopt elsewhere, where CorrectedInterval decides.
+std::optional<Interval> QuickCorrectedInterval(const ShortNumber& S, const ShortNumber& s,
+                                               const ShortNumber& r, std::uint64_t n,
+                                               const ConfidenceLevel& level);
 
 }  // namespace velmora

@@ -122,43 +122,68 @@ TEST(ExtendedPrecision, GivesTheSameBitsAsTheOtherPaths) {
     }
 }
 
-ShortNumber ShortOf(const Decimal& number) {
+// The short number of a decimal of at most 19 digits, whatever its exponent.
+ShortNumber Short(const Decimal& number) {
     const DecimalView view = View(number);
-    const double value = ToDouble(view);
-    return {.value = value,
+    return {.value = ToDouble(view),
             .integer = view.integer,
             .exponent = static_cast<std::int64_t>(view.exponent)};
 }
 
-// Without the digits, the common row's R is the full path's wherever it is given, and it is given
-// for nearly every row as tables hold them.
-TEST(ExtendedPrecision, QuickValueIsTheFullPathsWhereGiven) {
+// Without the digits, the common row's R and ends are the full path's wherever they are given,
+// and they are given for nearly every row as tables hold them.
+TEST(ExtendedPrecision, QuickValuesAreTheFullPathsWhereGiven) {
     const std::vector<Coefficient> rows = Rows(20000);
-    int given[2] = {};
+    const ConfidenceLevel level = *ConfidenceLevel::FromPercent(test::DecimalOf("95"));
+    int given[2][2] = {};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Coefficient& row = rows[i];
-        const std::optional<double> quick =
-            QuickCorrectionValue(ShortOf(row.S), ShortOf(row.spread), ShortOf(row.r));
-        if (!quick) continue;
-        ++given[i % 2];
-        const double full = CorrectViews(View(row.S), View(row.spread), View(row.r)).value;
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(*quick), std::bit_cast<std::uint64_t>(full))
-            << "row " << i;
+        const ShortNumber S = Short(row.S);
+        const ShortNumber s = Short(row.spread);
+        const ShortNumber r = Short(row.r);
+        const ShortNumber n = Short(*row.n);
+        const Corrected full = CorrectCoefficientValues(row, level);
+        if (const std::optional<double> R = QuickCorrectionValue(S, s, r)) {
+            ++given[i % 2][0];
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(*R), std::bit_cast<std::uint64_t>(full.R))
+                << "row " << i;
+        }
+        if (const std::optional<CorrectedValues> quick =
+                QuickCoefficientValues(S, s, r, &n, level)) {
+            ++given[i % 2][1];
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(quick->R), std::bit_cast<std::uint64_t>(full.R))
+                << "row " << i;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(quick->interval->lower),
+                      std::bit_cast<std::uint64_t>(full.interval->lower))
+                << "row " << i;
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(quick->interval->upper),
+                      std::bit_cast<std::uint64_t>(full.interval->upper))
+                << "row " << i;
+        }
     }
-    EXPECT_GT(given[0], 9000);
-    EXPECT_GT(given[1], 2000);
+    // Rows as tables hold them, then the long and distant ones.
+    EXPECT_GT(given[0][0], 9000);
+    EXPECT_GT(given[0][1], 9000);
+    EXPECT_GT(given[1][0], 2000);
+    EXPECT_GT(given[1][1], 500);
 
-    // Where a rule fails, or r is 0 or +-1, the full path answers.
+    // Where a rule fails, r is 0 or +-1, or n is no whole number of at least 4, the full path
+    // answers.
     const struct {
         const char* S;
         const char* s;
         const char* r;
-    } refused[] = {{"0", "9", ".44"},  {"-13", "9", ".44"}, {"13", "0", ".44"}, {"13", "-9", ".44"},
-                   {"13", "9", "1.5"}, {"13", "9", "1"},    {"13", "9", "-1"},  {"13", "9", "0"}};
-    for (const auto& [S, s, r] : refused) {
-        EXPECT_FALSE(QuickCorrectionValue(ShortOf(test::DecimalOf(S)), ShortOf(test::DecimalOf(s)),
-                                          ShortOf(test::DecimalOf(r))))
-            << S << " " << s << " " << r;
+        const char* n;
+    } refused[] = {
+        {"0", "9", ".44", "100"},   {"-13", "9", ".44", "100"}, {"13", "0", ".44", "100"},
+        {"13", "-9", ".44", "100"}, {"13", "9", "1.5", "100"},  {"13", "9", "1", "100"},
+        {"13", "9", "-1", "100"},   {"13", "9", "0", "100"},    {"13", "9", ".44", "3"},
+        {"13", "9", ".44", "-50"},  {"13", "9", ".44", "50.5"}, {"13", "9", ".44", "0"}};
+    for (const auto& [S, s, r, n] : refused) {
+        const ShortNumber sampleSize = Short(test::DecimalOf(n));
+        EXPECT_FALSE(QuickCoefficientValues(Short(test::DecimalOf(S)), Short(test::DecimalOf(s)),
+                                            Short(test::DecimalOf(r)), &sampleSize, level))
+            << S << " " << s << " " << r << " " << n;
     }
 }
 
