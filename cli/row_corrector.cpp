@@ -1,5 +1,7 @@
 #include "cli/row_corrector.h"
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "cli/strict_number.h"
@@ -64,6 +66,19 @@ std::string_view RowCorrector::Text(double value, char* buffer) {
     return {buffer, static_cast<std::size_t>(end - buffer)};
 }
 
+std::optional<CorrectedValues> RowCorrector::Quick() const {
+    const CoefficientView& c = coefficient_;
+    ShortNumber S{.value = 1.0, .integer = 1};
+    ShortNumber spread;
+    ShortNumber r;
+    ShortNumber n;
+    if ((!c.ratio && !ShortOf(c.S, S)) || !ShortOf(c.spread, spread) || !ShortOf(c.r, r) ||
+        (c.n && !ShortOf(*c.n, n))) {
+        return std::nullopt;
+    }
+    return QuickCoefficientValues(S, spread, r, c.n ? &n : nullptr, level_);
+}
+
 const RowResult& RowCorrector::Correct(std::span<const std::string_view> cells,
                                        std::uint64_t line) {
     return CorrectRow([cells](std::size_t i) { return cells[i]; }, line);
@@ -98,6 +113,17 @@ const RowResult& RowCorrector::CorrectRow(const CellText& cell, std::uint64_t li
         }
     }
 
+    if (!fourDigits_) {
+        if (const std::optional<CorrectedValues> quick = Quick()) {
+            result_.ok = true;
+            result_.R = Text(quick->R, texts_[0]);
+            if (quick->interval) {
+                result_.lower = Text(quick->interval->lower, texts_[1]);
+                result_.upper = Text(quick->interval->upper, texts_[2]);
+            }
+            return result_;
+        }
+    }
     // The four-decimal text only where it is shown.
     Corrected corrected = fourDigits_ ? velmora::CorrectCoefficient(c, level_)
                                       : velmora::CorrectCoefficientValues(c, level_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,8 @@ class RowCorrector {
     [[gnu::noinline, gnu::cold]] void Refuse(std::string_view text, Column column,
                                              NumberProblem problem, std::uint64_t line);
     std::string_view Text(double value, char* buffer);
+    // The engine's quick values for the numbers read, where it settles them.
+    std::optional<CorrectedValues> Quick() const;
 
     TableSchema schema_;
     bool fourDigits_;
