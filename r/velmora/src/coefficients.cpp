@@ -60,16 +60,19 @@ struct Element {
     bool ratio;
 };
 
-// R for the commonest element, whose numbers have short decimals, without writing their digits;
-// nullopt where Correct decides.
-std::optional<double> Quick(const Element& e) {
+// R and the ends for the commonest element, whose numbers have short decimals, without writing
+// their digits; nullopt where Correct decides.
+std::optional<CorrectedValues> Quick(const Element& e, const ConfidenceLevel& level) {
     const std::optional<ShortNumber> S = ShortOf(e.S);
     if (!S) return std::nullopt;
     const std::optional<ShortNumber> spread = ShortOf(e.spread);
     if (!spread) return std::nullopt;
     const std::optional<ShortNumber> r = ShortOf(e.r);
     if (!r) return std::nullopt;
-    return QuickCorrectionValue(*S, *spread, *r);
+    if (!e.n) return QuickCoefficientValues(*S, *spread, *r, nullptr, level);
+    const std::optional<ShortNumber> n = ShortOf(*e.n);
+    if (!n) return std::nullopt;
+    return QuickCoefficientValues(*S, *spread, *r, &*n, level);
 }
 
 // The window's text of R only when it is wanted.
@@ -124,13 +127,17 @@ FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& ou
                   .spread = in.spread[i],
                   .ratio = !in.S.present()};
         if (std::isnan(e.r) || std::isnan(e.S) || std::isnan(e.spread)) continue;
-        if (!interval && !out.shownR) {
-            if (const std::optional<double> R = Quick(e)) {
-                out.R[i] = *R;
+        if (interval && !std::isnan(in.n[i])) e.n = in.n[i];
+        if (!out.shownR) {
+            if (const std::optional<CorrectedValues> quick = Quick(e, in.level)) {
+                out.R[i] = quick->R;
+                if (quick->interval) {
+                    out.lower[i] = quick->interval->lower;
+                    out.upper[i] = quick->interval->upper;
+                }
                 continue;
             }
         }
-        if (interval && !std::isnan(in.n[i])) e.n = in.n[i];
 
         const Corrected c = Correct(e, in.level, out.shownR != nullptr);
         if (!c.ok) {
