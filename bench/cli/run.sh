@@ -3,8 +3,8 @@
 # tables in one run: DuckDB (from node, the npm registry's @duckdb/node-api), an awk one-liner,
 # pandas and R with psych, each computing the plain formula in binary doubles where velmora-correct
 # gives the exact correction. Wall time of the whole command, file to file (start-up included),
-# best of 3 on 1,000,000 rows and one run on 10,000,000 (R and pandas only with FULL=1: they take
-# minutes and gigabytes there), and peak memory; then how many of R's and velmora-correct's
+# best of 3 on 1,000,000 rows and on 10,000,000 (R and pandas only with FULL=1: they take minutes
+# and gigabytes there), and peak memory; then how many of R's and velmora-correct's
 # 1,000,000 rows are wrong (compare.py). With OLD=path/to/velmora-correct it also compares that
 # build's output of the 1,000,000 rows with this one's, byte for byte.
 # Installs what it needs: R, psych, pandas, bc and node from Debian (pandas run by Debian's own
@@ -61,6 +61,8 @@ names=(velmora duckdb awk pandas psych)
 # peak memory of one run, added to $work/NAME.ROWS
 run() {
     local start end
+    # No run pays for writing back the output of the one before.
+    sync
     start=$(date +%s.%N)
     /usr/bin/time -o "$work/usage" -f '%U %S %M' bash -c "${commands[$1]}" _ "$3" "$4"
     end=$(date +%s.%N)
@@ -71,8 +73,10 @@ run() {
 for name in "${names[@]}"; do
     for _ in 1 2 3; do run "$name" 1 "$work/m1.csv" "$work/$name.1.csv"; done
     if [[ ${FULL:-0} == 1 || ($name != pandas && $name != psych) ]]; then
-        run "$name" 10 "$work/m10.csv" "$work/out.10.csv"
-        rm -f "$work/out.10.csv"
+        for _ in 1 2 3; do
+            run "$name" 10 "$work/m10.csv" "$work/out.10.csv"
+            rm -f "$work/out.10.csv"
+        done
     fi
 done
 
