@@ -68,15 +68,15 @@ std::string_view RowCorrector::Text(double value, char* buffer) {
 
 std::optional<CorrectedValues> RowCorrector::Quick() const {
     const CoefficientView& c = coefficient_;
-    ShortNumber S{.value = 1.0, .integer = 1};
-    ShortNumber spread;
-    ShortNumber r;
-    ShortNumber n;
-    if ((!c.ratio && !ShortOf(c.S, S)) || !ShortOf(c.spread, spread) || !ShortOf(c.r, r) ||
-        (c.n && !ShortOf(*c.n, n))) {
-        return std::nullopt;
-    }
-    return QuickCoefficientValues(S, spread, r, c.n ? &n : nullptr, level_);
+    const std::optional<ShortNumber> S =
+        c.ratio ? ShortNumber{.value = 1.0, .integer = 1} : ShortOf(c.S);
+    const std::optional<ShortNumber> spread = ShortOf(c.spread);
+    const std::optional<ShortNumber> r = ShortOf(c.r);
+    if (!S || !spread || !r) return std::nullopt;
+    if (!c.n) return QuickCoefficientValues(*S, *spread, *r, nullptr, level_);
+    const std::optional<ShortNumber> n = ShortOf(*c.n);
+    if (!n) return std::nullopt;
+    return QuickCoefficientValues(*S, *spread, *r, &*n, level_);
 }
 
 const RowResult& RowCorrector::Correct(std::span<const std::string_view> cells,

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,14 +84,13 @@ inline double ToDoubleInPlace(const DecimalView& number) {
     return number.negative ? -value : value;
 }
 
-// A small decimal (see IsSmallDecimal) as a ShortNumber; false for any other.
-inline bool ShortOf(const DecimalView& number, ShortNumber& into) {
-    if (!IsSmallDecimal(number)) return false;
+// A small decimal (see IsSmallDecimal) as a ShortNumber; nullopt for any other.
+inline std::optional<ShortNumber> ShortOf(const DecimalView& number) {
+    if (!IsSmallDecimal(number)) return std::nullopt;
     const auto exponent = static_cast<int>(number.exponent);
     const double value = SmallDecimalValue(number.integer, exponent);
-    into = {
+    return ShortNumber{
         .value = number.negative ? -value : value, .integer = number.integer, .exponent = exponent};
-    return true;
 }
 
 }  // namespace velmora
