@@ -124,11 +124,8 @@ std::optional<double> QuickCorrectionValue(const ShortNumber& S, const ShortNumb
     const double literal = LiteralCorrection(S.value, s.value, r.value);
     // KeepsLiteral judges the literal against |R|, r's sign taken off both.
     const double L = r.value < 0.0 ? -literal : literal;
-    const std::int64_t K = -r.exponent;
-    const std::int64_t g = S.exponent - s.exponent;
-    if (K < 0 || K > 27 || g < -27 || g > 27 ||
-        !extended::KeepsLiteral(r.integer, static_cast<int>(K), S.integer, s.integer,
-                                static_cast<int>(g), L)) {
+    if (!extended::KeepsLiteral(r.integer, -r.exponent, S.integer, s.integer,
+                                S.exponent - s.exponent, L)) {
         return std::nullopt;
     }
     return literal;

@@ -45,8 +45,9 @@ int BinaryExponent(double x) {
 // 2^-53 L, which makes 15u P^2 less than 0.01 ulp L Q; so where |N| <= 7 ulp L Q, x (2L - x) <=
 // 7.01 ulp L and x < 3.51 ulp, within 4. |R| then lies in L's binade, as L is not within 2^-40
 // of a power of two; where it is, its ulp is in doubt, and the caller decides.
-bool KeepsLiteral(std::uint64_t a, int K, std::uint64_t b, std::uint64_t d, int g, double L) {
-    if (!(L <= 1.0) || !Available()) return false;
+bool KeepsLiteral(std::uint64_t a, std::int64_t K, std::uint64_t b, std::uint64_t d, std::int64_t g,
+                  double L) {
+    if (!(L <= 1.0) || K < 0 || K > 27 || g < -27 || g > 27 || !Available()) return false;
     const int e = BinaryExponent(L);
     if (e < -970 || e > -1) return false;
     const double v = base::Scale(L, -e);
@@ -74,9 +75,12 @@ bool KeepsLiteral(std::uint64_t a, int K, std::uint64_t b, std::uint64_t d, int 
 // 12u + 4cu, its root 7u + 2cu, N / root 13u + 4cu. Where no halfway point between doubles lies
 // within (2^-60 + (14 + 4c) u) |W| of W, none lies between V and E either, and V's nearest double
 // is W's.
-std::optional<Interval> CommonEnds(const Hyperbolic& half, std::uint64_t digits, int K,
-                                   std::uint64_t b, std::uint64_t d, int g) {
-    if (!Available()) return std::nullopt;
+std::optional<Interval> CommonEnds(const Hyperbolic& half, std::uint64_t digits, std::int64_t K,
+                                   std::uint64_t b, std::uint64_t d, std::int64_t g) {
+    if (K < 0 || K > 15 || g < -11 || g > 15 || b >= kPowersOfTenInteger[15] ||
+        d >= kPowersOfTenInteger[15] || !Available()) {
+        return std::nullopt;
+    }
     const Extended A = kPowersOfTen[K];
     const auto a = static_cast<Extended>(digits);
     const Extended tA =
@@ -118,12 +122,12 @@ std::optional<Interval> CommonEnds(const Hyperbolic& half, std::uint64_t digits,
 
 #else
 
-bool KeepsLiteral(std::uint64_t, int, std::uint64_t, std::uint64_t, int, double) {
+bool KeepsLiteral(std::uint64_t, std::int64_t, std::uint64_t, std::uint64_t, std::int64_t, double) {
     return false;
 }
 
-std::optional<Interval> CommonEnds(const Hyperbolic&, std::uint64_t, int, std::uint64_t,
-                                   std::uint64_t, int) {
+std::optional<Interval> CommonEnds(const Hyperbolic&, std::uint64_t, std::int64_t, std::uint64_t,
+                                   std::uint64_t, std::int64_t) {
     return std::nullopt;
 }
 

@@ -203,16 +203,11 @@ std::optional<Interval> QuickInterval(const DecimalView& S, const DecimalView& s
 std::optional<Interval> QuickCorrectedInterval(const ShortNumber& S, const ShortNumber& s,
                                                const ShortNumber& r, std::uint64_t n,
                                                const ConfidenceLevel& level) {
-    const std::int64_t K = -r.exponent;
-    const std::int64_t g = S.exponent - s.exponent;
-    if (K < 0 || K > 15 || g < -11 || g > 15 || S.integer >= kPowersOfTenInteger[15] ||
-        s.integer >= kPowersOfTenInteger[15] || n >= kPowersOfTenInteger[15]) {
-        return std::nullopt;
-    }
+    if (n >= kPowersOfTenInteger[15]) return std::nullopt;
     const Hyperbolic* const half = HalfWidth(level, static_cast<double>(n));
     if (!half) return std::nullopt;
     const std::optional<Interval> ends = extended::CommonEnds(
-        *half, r.integer, static_cast<int>(K), S.integer, s.integer, static_cast<int>(g));
+        *half, r.integer, -r.exponent, S.integer, s.integer, S.exponent - s.exponent);
     if (!ends || r.value > 0.0) return ends;
     return Interval{-ends->upper, -ends->lower};
 }
