@@ -22,7 +22,7 @@ struct Column {
 
     bool present() const { return doubles != nullptr || integers != nullptr; }
     double operator[](std::size_t i) const {
-        const std::size_t at = size == 1 ? 0 : i % size;
+        const std::size_t at = i < size ? i : i % size;
         if (doubles) return doubles[at];
         return integers[at] == kMissingInteger ? std::nan("") : integers[at];
     }
