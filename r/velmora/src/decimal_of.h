@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "engine/correction.h"
@@ -31,9 +33,73 @@ class TypedDecimal {
     DecimalView view_;
 };
 
+namespace detail {
+
+// R prints at most 15 significant digits, and reads any text of so many to within a unit in the
+// last place of the nearest double.
+inline constexpr int kPrintedDigits = 15;
+inline constexpr double kPrintedLimit = 1e15;
+
+// x rounded to the nearest integer, a tie to the even one, for 0 <= x < 2^52: adding 2^52 leaves
+// no bits below the point, and the subtraction is exact. A larger x gives at least 2^52 - 1. (As
+// std::nearbyint, without its call, which R's flags for a baseline processor keep.)
+inline double Rounded(double x) {
+    constexpr double kUnitInTheLast = 4503599627370496.0;  // 2^52
+    return (x + kUnitInTheLast) - kUnitInTheLast;
+}
+
+// magnitude as integer x 10^-places, integer a whole double below 10^15, its zeros stripped.
+inline ShortNumber Stripped(double magnitude, double integer, int places) {
+    auto whole = static_cast<std::uint64_t>(integer);
+    int exponent = -places;
+    for (; whole % 10 == 0; whole /= 10) ++exponent;
+    return ShortNumber{.value = magnitude, .integer = whole, .exponent = exponent};
+}
+
+// The places tried first: enough for nearly every typed number.
+inline constexpr int kPlacesGuess = 3;
+
+// The decimal of at most 15 significant digits, with at most 22 after the point, that reads back
+// to magnitude, if there is one; typed numbers nearly always are. With k places, the only
+// candidate is M = magnitude 10^k rounded to an integer: a decimal M 10^-k that reads to magnitude
+// lies within half an ulp of it, so magnitude 10^k, itself rounded, lies within 10^15 2^-53 + 2^-4
+// < 1/2 of M. M 10^-k reads to magnitude exactly when the one rounding of M / 10^k (both exact)
+// gives magnitude. At most one decimal of 15 digits lies within an ulp, so a decimal found with k
+// places is the one found with any more, M times a power of ten, while that stays below 10^15; and
+// its zeros stripped, it is the shortest text, the one Dragonbox would find. Hence a number below
+// 10^11 is tried with kPlacesGuess places first, and where that fails, no fewer places will do
+// either. For the few places a typed number has, this is cheaper than Dragonbox, and than the copy
+// of fmt that cpp11 brings, which strips a short decimal's zeros one at a time. Inline, as it is
+// asked three or four times for every element of a vector.
+inline std::optional<ShortNumber> Short(double magnitude) {
+    if (!(magnitude * kPowersOfTen[22] >= 1.0)) return std::nullopt;  // no digit within 22 places
+    // Below 1, no places give 0 or 1, neither of which is magnitude.
+    int k = magnitude < 1.0 ? 1 : 0;
+    if (magnitude < 1e11) {
+        const double scaled = Rounded(magnitude * kPowersOfTen[kPlacesGuess]);
+        if (scaled / kPowersOfTen[kPlacesGuess] == magnitude) {
+            return Stripped(magnitude, scaled, kPlacesGuess);
+        }
+        k = kPlacesGuess + 1;
+    }
+    for (; k <= 22; ++k) {
+        const double scaled = Rounded(magnitude * kPowersOfTen[k]);
+        if (scaled >= kPrintedLimit) return std::nullopt;
+        if (scaled / kPowersOfTen[k] == magnitude) return Stripped(magnitude, scaled, k);
+    }
+    return std::nullopt;
+}
+
+}  // namespace detail
+
 // TypedDecimal's decimal without its digits, with x itself, where it has at most 15 significant
-// digits (as typed numbers nearly always have); nullopt otherwise and for 0 and the infinities.
-std::optional<ShortNumber> ShortOf(double x);
+// digits (as typed numbers nearly always have); nullopt otherwise and for 0, the infinities and
+// NaN.
+inline std::optional<ShortNumber> ShortOf(double x) {
+    std::optional<ShortNumber> number = detail::Short(std::fabs(x));
+    if (number) number->value = x;
+    return number;
+}
 
 // The same decimal as a value of its own.
 Decimal AsTyped(double x);
