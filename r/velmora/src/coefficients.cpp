@@ -120,6 +120,23 @@ FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& ou
     FailureCounts counts;
     const bool interval = in.n.present();
     for (std::size_t i = begin; i < end; ++i) {
+        Element e{.r = in.r[i],
+                  .S = in.S.present() ? in.S[i] : 1.0,
+                  .spread = in.spread[i],
+                  .ratio = !in.S.present()};
+        const bool missing = std::isnan(e.r) || std::isnan(e.S) || std::isnan(e.spread);
+        if (interval && !std::isnan(in.n[i])) e.n = in.n[i];
+        if (!missing && !out.shownR) {
+            if (const std::optional<CorrectedValues> quick = Quick(e, in.level)) {
+                out.R[i] = quick->R;
+                if (interval) {
+                    out.lower[i] = quick->interval ? quick->interval->lower : NA_REAL;
+                    out.upper[i] = quick->interval ? quick->interval->upper : NA_REAL;
+                }
+                continue;
+            }
+        }
+
         out.R[i] = NA_REAL;
         Show(out.shownR, i, {});
         if (interval) {
@@ -127,23 +144,7 @@ FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& ou
             Show(out.shownLower, i, {});
             Show(out.shownUpper, i, {});
         }
-        Element e{.r = in.r[i],
-                  .S = in.S.present() ? in.S[i] : 1.0,
-                  .spread = in.spread[i],
-                  .ratio = !in.S.present()};
-        if (std::isnan(e.r) || std::isnan(e.S) || std::isnan(e.spread)) continue;
-        if (interval && !std::isnan(in.n[i])) e.n = in.n[i];
-        if (!out.shownR) {
-            if (const std::optional<CorrectedValues> quick = Quick(e, in.level)) {
-                out.R[i] = quick->R;
-                if (quick->interval) {
-                    out.lower[i] = quick->interval->lower;
-                    out.upper[i] = quick->interval->upper;
-                }
-                continue;
-            }
-        }
-
+        if (missing) continue;
         const Corrected c = Correct(e, in.level, out.shownR != nullptr);
         if (!c.ok) {
             Count(counts, c.message, 1);
