@@ -1,7 +1,5 @@
 #include "engine/coefficient.h"
 
-#include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "engine/correction.h"
@@ -65,24 +63,6 @@ Corrected Correct(const CoefficientView& c, const ConfidenceLevel& level, bool w
 }
 
 }  // namespace
-
-std::optional<CorrectedValues> QuickCoefficientValues(const ShortNumber& S,
-                                                      const ShortNumber& spread,
-                                                      const ShortNumber& r, const ShortNumber* n,
-                                                      const ConfidenceLevel& level) {
-    const std::optional<double> R = QuickCorrectionValue(S, spread, r);
-    if (!R) return std::nullopt;
-    if (!n) return CorrectedValues{*R, std::nullopt};
-    // A whole number of at least 4, below 10^15.
-    if (!(n->value >= 4.0) || n->exponent < 0 || n->exponent >= 15 ||
-        n->integer >= kPowersOfTenInteger[15 - n->exponent]) {
-        return std::nullopt;
-    }
-    const std::uint64_t whole = n->integer * kPowersOfTenInteger[n->exponent];
-    std::optional<Interval> interval = QuickCorrectedInterval(S, spread, r, whole, level);
-    if (!interval) return std::nullopt;
-    return CorrectedValues{*R, interval};
-}
 
 Corrected CorrectCoefficient(const Coefficient& coefficient, const ConfidenceLevel& level) {
     return Correct(coefficient, level, true);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/confidence_level.h"
+#include "engine/correction.h"
 #include "engine/decimal.h"
 #include "engine/decimal_view.h"
 #include "engine/interval.h"
@@ -74,9 +76,24 @@ struct CorrectedValues {
     double R = 0.0;
     std::optional<Interval> interval;
 };
-std::optional<CorrectedValues> QuickCoefficientValues(const ShortNumber& S,
-                                                      const ShortNumber& spread,
-                                                      const ShortNumber& r, const ShortNumber* n,
-                                                      const ConfidenceLevel& level);
+// Inline, as the table tool and the R package ask it for every row, most often without n.
+inline std::optional<CorrectedValues> QuickCoefficientValues(const ShortNumber& S,
+                                                             const ShortNumber& spread,
+                                                             const ShortNumber& r,
+                                                             const ShortNumber* n,
+                                                             const ConfidenceLevel& level) {
+    const std::optional<double> R = QuickCorrectionValue(S, spread, r);
+    if (!R) return std::nullopt;
+    if (!n) return CorrectedValues{*R, std::nullopt};
+    // A whole number of at least 4, below 10^15.
+    if (!(n->value >= 4.0) || n->exponent < 0 || n->exponent >= 15 ||
+        n->integer >= kPowersOfTenInteger[15 - n->exponent]) {
+        return std::nullopt;
+    }
+    const std::uint64_t whole = n->integer * kPowersOfTenInteger[n->exponent];
+    std::optional<Interval> interval = QuickCorrectedInterval(S, spread, r, whole, level);
+    if (!interval) return std::nullopt;
+    return CorrectedValues{*R, interval};
+}
 
 }  // namespace velmora

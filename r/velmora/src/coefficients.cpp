@@ -69,12 +69,7 @@ std::optional<CorrectedValues> Quick(const Element& e, const ConfidenceLevel& le
     if (!spread) return std::nullopt;
     const std::optional<ShortNumber> r = ShortOf(e.r);
     if (!r) return std::nullopt;
-    if (!e.n) {
-        // Without n the coefficient's values are the correction's R, asked for directly.
-        const std::optional<double> R = QuickCorrectionValue(*S, *spread, *r);
-        if (!R) return std::nullopt;
-        return CorrectedValues{*R, std::nullopt};
-    }
+    if (!e.n) return QuickCoefficientValues(*S, *spread, *r, nullptr, level);
     const std::optional<ShortNumber> n = ShortOf(*e.n);
     if (!n) return std::nullopt;
     return QuickCoefficientValues(*S, *spread, *r, &*n, level);
