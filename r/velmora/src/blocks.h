@@ -45,28 +45,28 @@ void ForEachBlock(std::size_t size, std::size_t threads, const Work& work, const
         return true;
     };
 
-    struct Helpers {
-        std::atomic<bool>& stop;
-        std::vector<std::thread> threads;
-        ~Helpers() {
-            stop.store(true, std::memory_order_relaxed);
-            for (std::thread& thread : threads) thread.join();
+    {
+        // Joined on the way out of this scope, after the last block or on an exception.
+        struct Helpers {
+            std::atomic<bool>& stop;
+            std::vector<std::thread> threads;
+            ~Helpers() {
+                stop.store(true, std::memory_order_relaxed);
+                for (std::thread& thread : threads) thread.join();
+            }
+        } helpers{stop, {}};
+        for (std::size_t i = 1; i < std::min(threads, blocks); ++i) {
+            try {
+                helpers.threads.emplace_back([&] {
+                    while (take()) {
+                    }
+                });
+            } catch (const std::system_error&) {
+                break;
+            }
         }
-    } helpers{stop, {}};
-    for (std::size_t i = 1; i < std::min(threads, blocks); ++i) {
-        try {
-            helpers.threads.emplace_back([&] {
-                while (take()) {
-                }
-            });
-        } catch (const std::system_error&) {
-            break;
-        }
+        while (take()) pause();
     }
-    while (take()) pause();
-    // Every block is taken; the helpers finish theirs.
-    for (std::thread& thread : helpers.threads) thread.join();
-    helpers.threads.clear();
 
     for (std::size_t block = 0; block < blocks; ++block) {
         if (failures[block]) std::rethrow_exception(failures[block]);
