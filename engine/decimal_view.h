@@ -43,7 +43,8 @@ struct DecimalView {
 };
 
 // A number of at most 19 significant digits without them: its magnitude is integer x 10^exponent,
-// and value is the double it reads as, with its sign.
+// and value is the double it reads as, with its sign. The integer may end in zeros; the quick
+// values take the digits as they come.
 struct ShortNumber {
     double value = 0.0;
     std::uint64_t integer = 0;

@@ -130,35 +130,49 @@ ShortNumber Short(const Decimal& number) {
             .exponent = static_cast<std::int64_t>(view.exponent)};
 }
 
+// The same number with zeros after its digits, as a reader that stops at a fixed number of places
+// gives it, while it keeps to 19 digits.
+ShortNumber Padded(ShortNumber number, int zeros) {
+    for (; zeros > 0 && number.integer < kPowersOfTenInteger[18]; --zeros) {
+        number.integer *= 10;
+        --number.exponent;
+    }
+    return number;
+}
+
 // Without the digits, the common row's R and ends are the full path's wherever they are given,
-// and they are given for nearly every row as tables hold them.
+// whether or not the digits end in zeros, and they are given for nearly every row as tables hold
+// them.
 TEST(ExtendedPrecision, QuickValuesAreTheFullPathsWhereGiven) {
     const std::vector<Coefficient> rows = Rows(20000);
     const ConfidenceLevel level = *ConfidenceLevel::FromPercent(test::DecimalOf("95"));
     int given[2][2] = {};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Coefficient& row = rows[i];
-        const ShortNumber S = Short(row.S);
-        const ShortNumber s = Short(row.spread);
-        const ShortNumber r = Short(row.r);
-        const ShortNumber n = Short(*row.n);
         const Corrected full = CorrectCoefficientValues(row, level);
-        if (const std::optional<double> R = QuickCorrectionValue(S, s, r)) {
-            ++given[i % 2][0];
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(*R), std::bit_cast<std::uint64_t>(full.R))
-                << "row " << i;
-        }
-        if (const std::optional<CorrectedValues> quick =
-                QuickCoefficientValues(S, s, r, &n, level)) {
-            ++given[i % 2][1];
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(quick->R), std::bit_cast<std::uint64_t>(full.R))
-                << "row " << i;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(quick->interval->lower),
-                      std::bit_cast<std::uint64_t>(full.interval->lower))
-                << "row " << i;
-            ASSERT_EQ(std::bit_cast<std::uint64_t>(quick->interval->upper),
-                      std::bit_cast<std::uint64_t>(full.interval->upper))
-                << "row " << i;
+        for (const int zeros : {0, 3}) {
+            const ShortNumber S = Padded(Short(row.S), zeros);
+            const ShortNumber s = Padded(Short(row.spread), zeros);
+            const ShortNumber r = Padded(Short(row.r), zeros);
+            const ShortNumber n = Short(*row.n);
+            if (const std::optional<double> R = QuickCorrectionValue(S, s, r)) {
+                if (zeros == 0) ++given[i % 2][0];
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(*R), std::bit_cast<std::uint64_t>(full.R))
+                    << "row " << i << ", " << zeros << " zeros";
+            }
+            if (const std::optional<CorrectedValues> quick =
+                    QuickCoefficientValues(S, s, r, &n, level)) {
+                if (zeros == 0) ++given[i % 2][1];
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(quick->R),
+                          std::bit_cast<std::uint64_t>(full.R))
+                    << "row " << i << ", " << zeros << " zeros";
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(quick->interval->lower),
+                          std::bit_cast<std::uint64_t>(full.interval->lower))
+                    << "row " << i << ", " << zeros << " zeros";
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(quick->interval->upper),
+                          std::bit_cast<std::uint64_t>(full.interval->upper))
+                    << "row " << i << ", " << zeros << " zeros";
+            }
         }
     }
     // Rows as tables hold them, then the long and distant ones.
