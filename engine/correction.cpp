@@ -74,19 +74,6 @@ Decomposed Decompose(double x) {
             biased - 1023 - shift};
 }
 
-// The formula exactly as the correction has always been written: one rounded double operation
-// per step, in this order, with the squares taken by the power function.
-double LiteralCorrection(double S, double s, double r) {
-    const double k = S / s;
-    const double n = r * k;
-    const double r2 = Pow(r, 2.0);
-    const double a = 1.0 - r2;
-    const double q = Pow(S, 2.0) / Pow(s, 2.0);
-    const double b = Pow(r, 2.0) * q;
-    const double d = Sqrt(a + b);
-    return n / d;
-}
-
 // Rules 4 to 6, judged on the doubles Val gives, then the limit on digits; the literal order of
 // the doubles when they pass.
 [[gnu::always_inline]] inline CorrectionValue Check(const DecimalView& S, const DecimalView& s,
@@ -114,21 +101,6 @@ CorrectionOutcome CorrectViews(const DecimalView& S, const DecimalView& s, const
     if (!checked.ok) return Failure(checked.message, checked.field);
     ExactCorrection R = CorrectExactly(S, s, r, checked.value);
     return {true, {}, FormControl::RxxFld, R.value, std::move(R.text)};
-}
-
-std::optional<double> QuickCorrectionValue(const ShortNumber& S, const ShortNumber& s,
-                                           const ShortNumber& r) {
-    if (!(S.value > 0.0 && s.value > 0.0 && r.value != 0.0 && std::fabs(r.value) < 1.0)) {
-        return std::nullopt;
-    }
-    const double literal = LiteralCorrection(S.value, s.value, r.value);
-    // KeepsLiteral judges the literal against |R|, r's sign taken off both.
-    const double L = r.value < 0.0 ? -literal : literal;
-    if (!extended::KeepsLiteral(r.integer, -r.exponent, S.integer, s.integer,
-                                S.exponent - s.exponent, L)) {
-        return std::nullopt;
-    }
-    return literal;
 }
 
 CorrectionValue CorrectViewsValue(const DecimalView& S, const DecimalView& s, const DecimalView& r,

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/arithmetic.h"
 #include "engine/decimal.h"
 #include "engine/decimal_view.h"
+#include "engine/extended.h"
 #include "engine/form_control.h"
 
 namespace velmora {
@@ -64,11 +67,37 @@ struct CorrectionValue {
 CorrectionValue CorrectViewsValue(const DecimalView& S, const DecimalView& s, const DecimalView& r,
                                   std::string* text = nullptr);
 
+// The formula exactly as the correction has always been written: one rounded double operation
+// per step, in this order, with the squares taken by the power function.
+inline double LiteralCorrection(double S, double s, double r) {
+    const double k = S / s;
+    const double n = r * k;
+    const double r2 = Pow(r, 2.0);
+    const double a = 1.0 - r2;
+    const double q = Pow(S, 2.0) / Pow(s, 2.0);
+    const double b = Pow(r, 2.0) * q;
+    const double d = Sqrt(a + b);
+    return n / d;
+}
+
 // CorrectViewsValue's R for numbers this short, found without their digits where it is quickly
 // settled: the rules pass, 0 < |r| < 1, and the literal lies clearly within 4 ulp of R. nullopt
-// everywhere else; there CorrectViewsValue decides, and says which rule failed.
-std::optional<double> QuickCorrectionValue(const ShortNumber& S, const ShortNumber& s,
-                                           const ShortNumber& r);
+// everywhere else; there CorrectViewsValue decides, and says which rule failed. Inline, as tables
+// ask it for nearly every row.
+inline std::optional<double> QuickCorrectionValue(const ShortNumber& S, const ShortNumber& s,
+                                                  const ShortNumber& r) {
+    if (!(S.value > 0.0 && s.value > 0.0 && r.value != 0.0 && std::fabs(r.value) < 1.0)) {
+        return std::nullopt;
+    }
+    const double literal = LiteralCorrection(S.value, s.value, r.value);
+    // KeepsLiteral judges the literal against |R|, r's sign taken off both.
+    const double L = r.value < 0.0 ? -literal : literal;
+    if (!extended::KeepsLiteral(r.integer, -r.exponent, S.integer, s.integer,
+                                S.exponent - s.exponent, L)) {
+        return std::nullopt;
+    }
+    return literal;
+}
 
 // R = r(S/s) / sqrt(1 - r^2 + r^2 S^2/s^2), for S > 0, s > 0, -1 <= r <= 1: the literal order
 // where it lies within 4 ulp of the exact R of these doubles and within [-1, 1], else that R
