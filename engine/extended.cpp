@@ -45,13 +45,21 @@ int BinaryExponent(double x) {
 // 2^-53 L, which makes 15u P^2 less than 0.01 ulp L Q; so where |N| <= 7 ulp L Q, x (2L - x) <=
 // 7.01 ulp L and x < 3.51 ulp, within 4. |R| then lies in L's binade, as L is not within 2^-40
 // of a power of two; where it is, its ulp is in doubt, and the caller decides.
-bool KeepsLiteral(std::uint64_t a, std::int64_t K, std::uint64_t b, std::uint64_t d, std::int64_t g,
-                  double L) {
-    if (!(L <= 1.0) || K < 0 || K > 27 || g < -27 || g > 27 || !Available()) return false;
-    const int e = BinaryExponent(L);
+//
+// Both tests on L are taken on its bits: e from its biased exponent (which a negative L, with its
+// sign bit above, never passes) and v = 1 + f 2^-52 from its 52 fraction bits f, where v > 1 +
+// 2^-40 and v < 2 - 2^-40 say 2^12 < f < 2^52 - 2^12. Nothing here needs the stack's guard: the
+// control word is its one store.
+__attribute__((no_stack_protector)) bool KeepsLiteral(std::uint64_t a, std::int64_t K,
+                                                      std::uint64_t b, std::uint64_t d,
+                                                      std::int64_t g, double L) {
+    if (K < 0 || K > 27 || g < -27 || g > 27 || !Available()) return false;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(L);
+    const auto e = static_cast<int>(bits >> 52) - 1023;
     if (e < -970 || e > -1) return false;
-    const double v = base::Scale(L, -e);
-    if (!(v > 1.0 + 0x1p-40 && v < 2.0 - 0x1p-40)) return false;
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
+    constexpr std::uint64_t kNearPower = std::uint64_t{1} << 12;
+    if ((bits & kFraction) - (kNearPower + 1) >= kFraction - 2 * kNearPower) return false;
 
     const Extended A = kPowersOfTen[K];
     const auto whole = static_cast<Extended>(a);
