@@ -60,19 +60,31 @@ struct Element {
     bool ratio;
 };
 
-// R and the ends for the commonest element, whose numbers have short decimals, without writing
-// their digits; nullopt where Correct decides.
-std::optional<CorrectedValues> Quick(const Element& e, const ConfidenceLevel& level) {
-    const std::optional<ShortNumber> S = ShortOf(e.S);
+// The numbers of the commonest element, whose decimals are short, without their digits; nullopt
+// where Correct decides, as for a missing number (NaN has no decimal).
+struct QuickOperands {
+    ShortNumber S;
+    ShortNumber spread;
+    ShortNumber r;
+};
+
+[[gnu::always_inline]] inline std::optional<QuickOperands> QuickOperandsOf(const Element& e) {
+    const std::optional<ShortNumber> S = QuickOperandOf(e.S);
     if (!S) return std::nullopt;
-    const std::optional<ShortNumber> spread = ShortOf(e.spread);
+    const std::optional<ShortNumber> spread = QuickOperandOf(e.spread);
     if (!spread) return std::nullopt;
-    const std::optional<ShortNumber> r = ShortOf(e.r);
+    const std::optional<ShortNumber> r = QuickOperandOf(e.r);
     if (!r) return std::nullopt;
-    if (!e.n) return QuickCoefficientValues(*S, *spread, *r, nullptr, level);
-    const std::optional<ShortNumber> n = ShortOf(*e.n);
-    if (!n) return std::nullopt;
-    return QuickCoefficientValues(*S, *spread, *r, &*n, level);
+    return QuickOperands{*S, *spread, *r};
+}
+
+// R and the ends for such an element, where they are quickly settled.
+[[gnu::always_inline]] inline std::optional<CorrectedValues> QuickValues(
+    const QuickOperands& q, const std::optional<double>& n, const ConfidenceLevel& level) {
+    if (!n) return QuickCoefficientValues(q.S, q.spread, q.r, nullptr, level);
+    const std::optional<ShortNumber> size = QuickSampleSizeOf(*n);
+    if (!size) return std::nullopt;
+    return QuickCoefficientValues(q.S, q.spread, q.r, &*size, level);
 }
 
 // The window's text of R only when it is wanted.
@@ -108,29 +120,53 @@ void Show(ShownText* column, std::size_t i, std::string_view text) {
     text.copy(column[i].data(), text.size());
 }
 
-}  // namespace
+// A column of doubles at least as long as the range it is read over: read without the recycling
+// and the integers' test, as nearly every column is.
+struct PlainColumn {
+    const double* doubles = nullptr;
 
-FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& out,
-                           std::size_t begin, std::size_t end) {
+    bool present() const { return doubles != nullptr; }
+    double operator[](std::size_t i) const { return doubles[i]; }
+};
+
+std::optional<PlainColumn> Plain(const Column& column, std::size_t end) {
+    if (!column.present()) return PlainColumn{};
+    if (!column.doubles || column.size < end) return std::nullopt;
+    return PlainColumn{column.doubles};
+}
+
+template <typename Column>
+FailureCounts CorrectElements(const Column& rColumn, const Column& SColumn,
+                              const Column& spreadColumn, const Column& nColumn,
+                              const ConfidenceLevel& level, const ResultColumns& out,
+                              std::size_t begin, std::size_t end) {
     FailureCounts counts;
-    const bool interval = in.n.present();
+    const bool interval = nColumn.present();
     for (std::size_t i = begin; i < end; ++i) {
-        Element e{.r = in.r[i],
-                  .S = in.S.present() ? in.S[i] : 1.0,
-                  .spread = in.spread[i],
-                  .ratio = !in.S.present()};
-        const bool missing = std::isnan(e.r) || std::isnan(e.S) || std::isnan(e.spread);
-        if (interval && !std::isnan(in.n[i])) e.n = in.n[i];
-        if (!missing && !out.shownR) {
-            if (const std::optional<CorrectedValues> quick = Quick(e, in.level)) {
-                out.R[i] = quick->R;
-                if (interval) {
+        Element e{.r = rColumn[i],
+                  .S = SColumn.present() ? SColumn[i] : 1.0,
+                  .spread = spreadColumn[i],
+                  .ratio = !SColumn.present()};
+        if (interval && !std::isnan(nColumn[i])) e.n = nColumn[i];
+        if (!out.shownR) {
+            if (const std::optional<QuickOperands> q = QuickOperandsOf(e)) {
+                if (!interval) {
+                    if (const std::optional<double> R =
+                            QuickCorrectionValue(q->S, q->spread, q->r)) {
+                        out.R[i] = *R;
+                        continue;
+                    }
+                } else if (const std::optional<CorrectedValues> quick =
+                               QuickValues(*q, e.n, level)) {
+                    out.R[i] = quick->R;
                     out.lower[i] = quick->interval ? quick->interval->lower : NA_REAL;
                     out.upper[i] = quick->interval ? quick->interval->upper : NA_REAL;
+                    continue;
                 }
-                continue;
             }
         }
+
+        const bool missing = std::isnan(e.r) || std::isnan(e.S) || std::isnan(e.spread);
 
         out.R[i] = NA_REAL;
         Show(out.shownR, i, {});
@@ -140,7 +176,7 @@ FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& ou
             Show(out.shownUpper, i, {});
         }
         if (missing) continue;
-        const Corrected c = Correct(e, in.level, out.shownR != nullptr);
+        const Corrected c = Correct(e, level, out.shownR != nullptr);
         if (!c.ok) {
             Count(counts, c.message, 1);
             continue;
@@ -157,6 +193,19 @@ FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& ou
         }
     }
     return counts;
+}
+
+}  // namespace
+
+FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& out,
+                           std::size_t begin, std::size_t end) {
+    const std::optional<PlainColumn> r = Plain(in.r, end);
+    const std::optional<PlainColumn> S = Plain(in.S, end);
+    const std::optional<PlainColumn> spread = Plain(in.spread, end);
+    const std::optional<PlainColumn> n = Plain(in.n, end);
+    if (r && S && spread && n)
+        return CorrectElements(*r, *S, *spread, *n, in.level, out, begin, end);
+    return CorrectElements(in.r, in.S, in.spread, in.n, in.level, out, begin, end);
 }
 
 void MergeCounts(FailureCounts& into, const FailureCounts& from) {

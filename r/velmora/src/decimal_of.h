@@ -48,13 +48,17 @@ inline double Rounded(double x) {
     return (x + kUnitInTheLast) - kUnitInTheLast;
 }
 
-// magnitude as integer x 10^-places, integer a whole double below 10^15, its zeros stripped.
-inline ShortNumber Stripped(double magnitude, double integer, int places) {
-    auto whole = static_cast<std::uint64_t>(integer);
-    int exponent = -places;
-    for (; whole % 10 == 0; whole /= 10) ++exponent;
-    return ShortNumber{.value = magnitude, .integer = whole, .exponent = exponent};
-}
+// A decimal as the search finds it: magnitude = integer x 10^-places, integer a whole double below
+// 10^15 that may end in zeros.
+struct Found {
+    double integer;
+    int places;
+
+    // Through a signed integer, which the processor converts in one step (integer < 2^63).
+    std::uint64_t Whole() const {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(integer));
+    }
+};
 
 // The places tried first: enough for nearly every typed number.
 inline constexpr int kPlacesGuess = 3;
@@ -71,34 +75,52 @@ inline constexpr int kPlacesGuess = 3;
 // either. For the few places a typed number has, this is cheaper than Dragonbox, and than the copy
 // of fmt that cpp11 brings, which strips a short decimal's zeros one at a time. Inline, as it is
 // asked three or four times for every element of a vector.
-inline std::optional<ShortNumber> Short(double magnitude) {
+inline std::optional<Found> Find(double magnitude) {
     if (!(magnitude * kPowersOfTen[22] >= 1.0)) return std::nullopt;  // no digit within 22 places
     // Below 1, no places give 0 or 1, neither of which is magnitude.
     int k = magnitude < 1.0 ? 1 : 0;
     if (magnitude < 1e11) {
         const double scaled = Rounded(magnitude * kPowersOfTen[kPlacesGuess]);
-        if (scaled / kPowersOfTen[kPlacesGuess] == magnitude) {
-            return Stripped(magnitude, scaled, kPlacesGuess);
-        }
+        if (scaled / kPowersOfTen[kPlacesGuess] == magnitude) return Found{scaled, kPlacesGuess};
         k = kPlacesGuess + 1;
     }
     for (; k <= 22; ++k) {
         const double scaled = Rounded(magnitude * kPowersOfTen[k]);
         if (scaled >= kPrintedLimit) return std::nullopt;
-        if (scaled / kPowersOfTen[k] == magnitude) return Stripped(magnitude, scaled, k);
+        if (scaled / kPowersOfTen[k] == magnitude) return Found{scaled, k};
     }
     return std::nullopt;
+}
+
+// The shortest decimal: the one found, its zeros stripped.
+inline std::optional<ShortNumber> Short(double magnitude) {
+    const std::optional<Found> found = Find(magnitude);
+    if (!found) return std::nullopt;
+    std::uint64_t whole = found->Whole();
+    int exponent = -found->places;
+    for (; whole % 10 == 0; whole /= 10) ++exponent;
+    return ShortNumber{.value = magnitude, .integer = whole, .exponent = exponent};
 }
 
 }  // namespace detail
 
 // TypedDecimal's decimal without its digits, with x itself, where it has at most 15 significant
 // digits (as typed numbers nearly always have); nullopt otherwise and for 0, the infinities and
-// NaN.
-inline std::optional<ShortNumber> ShortOf(double x) {
-    std::optional<ShortNumber> number = detail::Short(std::fabs(x));
-    if (number) number->value = x;
-    return number;
+// NaN. Its integer may end in zeros (0.44 may come as 440 x 10^-3): the quick values take a
+// number's digits as they come, and stripping them would cost more than the rest of the reading.
+inline std::optional<ShortNumber> QuickOperandOf(double x) {
+    const std::optional<detail::Found> found = detail::Find(std::fabs(x));
+    if (!found) return std::nullopt;
+    return ShortNumber{.value = x, .integer = found->Whole(), .exponent = -found->places};
+}
+
+// A sample size as the quick values take it: a whole number below 10^15 as itself; nullopt for any
+// other, which only the full path accepts or refuses.
+inline std::optional<ShortNumber> QuickSampleSizeOf(double n) {
+    if (!(n >= 0.0 && n < detail::kPrintedLimit) || detail::Rounded(n) != n) return std::nullopt;
+    return ShortNumber{.value = n,
+                       .integer = static_cast<std::uint64_t>(static_cast<std::int64_t>(n)),
+                       .exponent = 0};
 }
 
 // The same decimal as a value of its own.
