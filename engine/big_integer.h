@@ -25,9 +25,24 @@
 
 namespace velmora {
 
-// 10^n exactly.
+// 10^n exactly, as 5^n shifted by n: the fives have 30 % fewer bits to multiply than the tens.
+// Up to a few thousand, 5^n is built by one short multiplication for each 5^27 (the largest power
+// of five in a limb), which costs less than squaring; beyond, squaring wins.
 inline boost::multiprecision::cpp_int PowerOfTen(std::uint64_t n) {
-    return boost::multiprecision::pow(boost::multiprecision::cpp_int(10), static_cast<unsigned>(n));
+    using boost::multiprecision::cpp_int;
+    constexpr std::uint64_t kShortLimit = 4000;
+    if (n > kShortLimit) {
+        return boost::multiprecision::pow(cpp_int(5), static_cast<unsigned>(n))
+               << static_cast<unsigned>(n);
+    }
+    constexpr std::uint64_t kFiveToThe27 = 7'450'580'596'923'828'125u;
+    cpp_int fives = 1;
+    std::uint64_t left = n;
+    for (; left >= 27; left -= 27) fives *= kFiveToThe27;
+    std::uint64_t rest = 1;
+    for (; left > 0; --left) rest *= 5;
+    fives *= rest;
+    return fives << static_cast<unsigned>(n);
 }
 
 // The integer of a digit string. Its halves are joined by one multiplication, so that a long

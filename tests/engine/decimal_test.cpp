@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/big_integer.h"
 #include "engine/number_text.h"
 
 namespace velmora {
@@ -30,6 +31,13 @@ TEST(ReadDecimal, KeepsTheNumberExactlyAsWritten) {
          {false, "1000000000000000055511151231257827021181583404541015625", -55}},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.number) << c.text;
+}
+
+// Around each change of method: a whole limb of fives, and the switch to squaring.
+TEST(PowerOfTen, IsOneAndItsZeros) {
+    for (const std::uint64_t n : {0, 1, 26, 27, 28, 54, 640, 4000, 4001, 9000}) {
+        EXPECT_EQ(DecimalText(PowerOfTen(n)), "1" + std::string(n, '0')) << n;
+    }
 }
 
 TEST(ToDouble, RoundsToNearestAndSaturatesAsValDoes) {
