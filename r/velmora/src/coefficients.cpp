@@ -135,9 +135,10 @@ std::optional<PlainColumn> Plain(const Column& column, std::size_t end) {
     return PlainColumn{column.doubles};
 }
 
-template <typename Column>
-FailureCounts CorrectElements(const Column& rColumn, const Column& SColumn,
-                              const Column& spreadColumn, const Column& nColumn,
+// The elements [begin, end) of columns read through Reader, a Column or a PlainColumn.
+template <typename Reader>
+FailureCounts CorrectElements(const Reader& rColumn, const Reader& SColumn,
+                              const Reader& spreadColumn, const Reader& nColumn,
                               const ConfidenceLevel& level, const ResultColumns& out,
                               std::size_t begin, std::size_t end) {
     FailureCounts counts;
@@ -167,7 +168,6 @@ FailureCounts CorrectElements(const Column& rColumn, const Column& SColumn,
         }
 
         const bool missing = std::isnan(e.r) || std::isnan(e.S) || std::isnan(e.spread);
-
         out.R[i] = NA_REAL;
         Show(out.shownR, i, {});
         if (interval) {
@@ -203,8 +203,9 @@ FailureCounts CorrectRange(const CoefficientColumns& in, const ResultColumns& ou
     const std::optional<PlainColumn> S = Plain(in.S, end);
     const std::optional<PlainColumn> spread = Plain(in.spread, end);
     const std::optional<PlainColumn> n = Plain(in.n, end);
-    if (r && S && spread && n)
+    if (r && S && spread && n) {
         return CorrectElements(*r, *S, *spread, *n, in.level, out, begin, end);
+    }
     return CorrectElements(in.r, in.S, in.spread, in.n, in.level, out, begin, end);
 }
 
