@@ -37,8 +37,9 @@ using exact::ExactR;
 using exact::Length;
 using exact::Normalize;
 
-// Both approximations of |R| below are within 32 u^2 = 2^-101 of it, relative (the chains of
-// double-double steps add up to that); every decision allows 2^-96.
+// The approximations of |R| below are within 32 u^2 = 2^-101 of it, relative, and within 306 u^2
+// < 2^-97 where S/s has a power of ten beyond the doubles' (the chains of double-double steps add
+// up to that); every decision allows 2^-96.
 constexpr double kEta = 0x1p-96;
 
 constexpr double kTiny = std::numeric_limits<double>::denorm_min();
@@ -54,16 +55,56 @@ std::optional<double> SmallInteger(const DecimalView& number) {
     return static_cast<double>(static_cast<std::int64_t>(number.integer));
 }
 
+// y = Y 10^g as x 2^e for |g| > 22, where 10^g is no double: 10^22 (an exact double) at a time,
+// each step within 16u^2, x kept near Y by the exact 2^73 (10^22 is about 2^73.08).
+struct ScaledValue {
+    DD x;
+    std::int64_t e;
+};
+
+ScaledValue TimesPowerOfTen(DD Y, Wide g) {
+    std::int64_t e = 0;
+    for (; g <= -22; g += 22, e -= 73) {
+        const DD q = Div(Y, {kPowersOfTen[22], 0.0});
+        Y = {q.hi * 0x1p73, q.lo * 0x1p73};
+    }
+    for (; g >= 22; g -= 22, e += 73) {
+        const DD p = MulDouble(Y, kPowersOfTen[22]);
+        Y = {p.hi * 0x1p-73, p.lo * 0x1p-73};
+    }
+    if (g < 0) Y = Div(Y, {kPowersOfTen[static_cast<int>(-g)], 0.0});
+    if (g > 0) Y = MulDouble(Y, kPowersOfTen[static_cast<int>(g)]);
+    return {Y, e};
+}
+
+// |R| = y / sqrt(1 + y^2) for y = Y 10^g, |g| > 22 and at most 340, where that lies between
+// 2^-1100 and 2^300 (far beyond, Classify settles R). The factors of ten cost at most 16 steps
+// of 16u^2, so y is within 24u^2 (Y) + 256u^2, and R, which moves by at most the relative error
+// of y, within 306u^2 = 2^-97.7 with the last steps': inside the 2^-96 every decision allows.
+// Below 2^-450, R is y to within y^2 / 2 < 2^-900, which is taken 2^600 higher.
+std::optional<Approx> WideRatio(DD Y, Wide g) {
+    if (g < -340 || g > 340) return std::nullopt;
+    const ScaledValue y = TimesPowerOfTen(Y, g);
+    const std::int64_t binary =
+        y.e + static_cast<int>((std::bit_cast<std::uint64_t>(y.x.hi) >> 52) & 0x7FF) - 1023;
+    if (binary < -1100 || binary > 300) return std::nullopt;
+    if (binary < -450) return Normalize(y.x, y.e);
+    const DD value = {Scale(y.x.hi, y.e), Scale(y.x.lo, y.e)};
+    return Normalize(Div(value, SqrtDD(AddPositive({1.0, 0.0}, Square(value)))), 0);
+}
+
 // |R| from the digits in double-double, for digit strings of at most 15 digits, K <= 15 and
 // |g| <= 22, which covers every typed input: a, b, d, 10^K - a, 10^K + a and the powers of ten
 // are exact doubles, their products exact double-doubles, and the chain of at most ten further
 // steps stays within 32 u^2 of |R| (P 3, P^2 14, M 14, P^2 + M 18, its root 13, the quotient 32).
+// For |g| beyond 22, through y = (ab / sqrt(M)) 10^g (ab exact, M 8u^2, its root 8u^2, the
+// quotient 24u^2) and WideRatio.
 [[gnu::always_inline]] inline std::optional<Approx> Quick(const DecimalView& t,
                                                           const DecimalView& S,
                                                           const DecimalView& s) {
     const Wide k = -t.exponent;
     const Wide g = S.exponent - s.exponent;
-    if (k > 15 || g < -22 || g > 22) return std::nullopt;
+    if (k > 15) return std::nullopt;
     const std::optional<double> a = SmallInteger(t);
     const std::optional<double> b = SmallInteger(S);
     const std::optional<double> d = SmallInteger(s);
@@ -71,6 +112,10 @@ std::optional<double> SmallInteger(const DecimalView& number) {
 
     const double A = kPowersOfTen[static_cast<int>(k)];
     const DD ab = TwoProd(*a, *b);
+    if (g < -22 || g > 22) {
+        const DD M = Mul(TwoProd(A - *a, A + *a), TwoSquare(*d));
+        return WideRatio(Div(ab, SqrtDD(M)), g);
+    }
     const DD P = g > 0 ? MulDouble(ab, kPowersOfTen[static_cast<int>(g)]) : ab;
     DD M = Mul(TwoProd(A - *a, A + *a), TwoSquare(*d));
     if (g < 0 && g >= -11) {

@@ -281,6 +281,35 @@ TEST(CorrectionExactness, PastedTextsMatchTheExactCorrection) {
     EXPECT_GT(checker.mended(), 100 / kScale);
 }
 
+// digits 10^exponent written out in full, as the fields take it.
+std::string Spelled(const std::string& digits, int exponent) {
+    if (exponent >= 0) return digits + std::string(static_cast<std::size_t>(exponent), '0');
+    const auto places = static_cast<std::size_t>(-exponent);
+    if (places >= digits.size()) return "." + std::string(places - digits.size(), '0') + digits;
+    return digits.substr(0, digits.size() - places) + "." + digits.substr(digits.size() - places);
+}
+
+// S and s of a few digits whose exponents lie 23 to 340 apart, beyond the powers of ten that are
+// doubles: R from within a hair of 1 down to the subnormals and below them.
+TEST(CorrectionExactness, WideRatiosMatchTheExactCorrection) {
+    std::mt19937_64 rng(2026);
+    ExactChecker checker;
+    for (int i = 0; i < 6000 / kScale; ++i) {
+        const int apart = Uniform(rng, 23, 340) * (rng() % 2 == 0 ? 1 : -1);
+        const int low = std::max(-300, -300 - apart);
+        const int high = std::min(300, 300 - apart);
+        const int exponent = Uniform(rng, low, high);
+        const std::string S = Spelled(Digits(rng, Uniform(rng, 1, 8)), exponent + apart);
+        const std::string s = Spelled(Digits(rng, Uniform(rng, 1, 8)), exponent);
+        const std::string r = (rng() % 2 == 0 ? "-." : ".") +
+                              (rng() % 4 == 0 ? std::string(Uniform(rng, 1, 12), '9') : "") +
+                              Digits(rng, Uniform(rng, 1, 3));
+        if (!checker.Check(S, s, r)) break;
+    }
+    EXPECT_GT(checker.checked(), 5000 / kScale);
+    EXPECT_GT(checker.mended(), 100 / kScale);
+}
+
 double AnyPositive(std::mt19937_64& rng) {
     const double fraction = 1.0 + static_cast<double>(rng() >> 12) * 0x1p-52;
     return std::ldexp(fraction, Uniform(rng, -1074, 1023));
