@@ -12,6 +12,13 @@ foreach(name IN LISTS names)
     file(COPY ${PICTURES}/${name} DESTINATION ${SITE}/pictures/2x)
     file(COPY ${PICTURES_1X}/${name} DESTINATION ${SITE}/pictures/1x)
 endforeach()
+# The page fetches each density's pictures as one file, the PNG files one after another in the
+# order of the names above (pre.js splits them again); the single files stay beside it.
+foreach(scale 1x 2x)
+    list(TRANSFORM names PREPEND ${SITE}/pictures/${scale}/ OUTPUT_VARIABLE parts)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${parts}
+                    OUTPUT_FILE ${SITE}/pictures/${scale}/velmora.pictures COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 foreach(size 32 48 128 256)
     file(COPY_FILE ${ICONS}/${size}x${size}/apps/velmora.png ${SITE}/icons/velmora-${size}.png)
 endforeach()

@@ -101,7 +101,7 @@ test('the main window keeps its table layout and draws its pictures at the scree
     assert.deepEqual(layout.compute, [20, 412, 120, 40]);
     // 1x pictures on a 1x screen, 2x on a 2x screen, each decoded at the canvas's device pixels.
     assert.deepEqual(layout.pixels, [120 * scale, 40 * scale]);
-    assert.ok(server.requests.includes(`/pictures/${scale}x/compute.png`));
+    assert.ok(server.requests.includes(`/pictures/${scale}x/velmora.pictures`));
     await page.close();
   }
 });
