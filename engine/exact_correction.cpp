@@ -81,7 +81,8 @@ ScaledValue TimesPowerOfTen(DD Y, Wide g) {
 // 2^-1100 and 2^300 (far beyond, Classify settles R). The factors of ten cost at most 16 steps
 // of 16u^2, so y is within 24u^2 (Y) + 256u^2, and R, which moves by at most the relative error
 // of y, within 306u^2 = 2^-97.7 with the last steps': inside the 2^-96 every decision allows.
-// Below 2^-450, R is y to within y^2 / 2 < 2^-900, which is taken 2^600 higher.
+// Below 2^-450, R is y to within y^2 / 2 < 2^-900, relative, and is taken as it is, its power of
+// two apart, so that nothing underflows.
 std::optional<Approx> WideRatio(DD Y, Wide g) {
     if (g < -340 || g > 340) return std::nullopt;
     const ScaledValue y = TimesPowerOfTen(Y, g);
@@ -112,12 +113,9 @@ std::optional<Approx> WideRatio(DD Y, Wide g) {
 
     const double A = kPowersOfTen[static_cast<int>(k)];
     const DD ab = TwoProd(*a, *b);
-    if (g < -22 || g > 22) {
-        const DD M = Mul(TwoProd(A - *a, A + *a), TwoSquare(*d));
-        return WideRatio(Div(ab, SqrtDD(M)), g);
-    }
-    const DD P = g > 0 ? MulDouble(ab, kPowersOfTen[static_cast<int>(g)]) : ab;
     DD M = Mul(TwoProd(A - *a, A + *a), TwoSquare(*d));
+    if (g < -22 || g > 22) return WideRatio(Div(ab, SqrtDD(M)), g);
+    const DD P = g > 0 ? MulDouble(ab, kPowersOfTen[static_cast<int>(g)]) : ab;
     if (g < 0 && g >= -11) {
         M = MulDouble(M, kPowersOfTen[static_cast<int>(-2 * g)]);
     } else if (g < 0) {
