@@ -55,14 +55,10 @@ std::optional<double> SmallInteger(const DecimalView& number) {
     return static_cast<double>(static_cast<std::int64_t>(number.integer));
 }
 
-// y = Y 10^g as x 2^e for |g| > 22, where 10^g is no double: 10^22 (an exact double) at a time,
-// each step within 16u^2, x kept near Y by the exact 2^73 (10^22 is about 2^73.08).
-struct ScaledValue {
-    DD x;
-    std::int64_t e;
-};
-
-ScaledValue TimesPowerOfTen(DD Y, Wide g) {
+// Y 10^g for |g| > 22, where 10^g is no double: 10^22 (an exact double) at a time, each step
+// within 16u^2, the value kept near Y by the exact 2^73 (10^22 is about 2^73.08) and the powers
+// of two gathered apart.
+Approx TimesPowerOfTen(DD Y, Wide g) {
     std::int64_t e = 0;
     for (; g <= -22; g += 22, e -= 73) {
         const DD q = Div(Y, {kPowersOfTen[22], 0.0});
@@ -74,7 +70,7 @@ ScaledValue TimesPowerOfTen(DD Y, Wide g) {
     }
     if (g < 0) Y = Div(Y, {kPowersOfTen[static_cast<int>(-g)], 0.0});
     if (g > 0) Y = MulDouble(Y, kPowersOfTen[static_cast<int>(g)]);
-    return {Y, e};
+    return Normalize(Y, e);
 }
 
 // |R| = y / sqrt(1 + y^2) for y = Y 10^g, |g| > 22 and at most 340, where that lies between
@@ -85,12 +81,10 @@ ScaledValue TimesPowerOfTen(DD Y, Wide g) {
 // two apart, so that nothing underflows.
 std::optional<Approx> WideRatio(DD Y, Wide g) {
     if (g < -340 || g > 340) return std::nullopt;
-    const ScaledValue y = TimesPowerOfTen(Y, g);
-    const std::int64_t binary =
-        y.e + static_cast<int>((std::bit_cast<std::uint64_t>(y.x.hi) >> 52) & 0x7FF) - 1023;
-    if (binary < -1100 || binary > 300) return std::nullopt;
-    if (binary < -450) return Normalize(y.x, y.e);
-    const DD value = {Scale(y.x.hi, y.e), Scale(y.x.lo, y.e)};
+    const Approx y = TimesPowerOfTen(Y, g);
+    if (y.e < -1100 || y.e > 300) return std::nullopt;
+    if (y.e < -450) return y;
+    const DD value = {Scale(y.v.hi, y.e), Scale(y.v.lo, y.e)};
     return Normalize(Div(value, SqrtDD(AddPositive({1.0, 0.0}, Square(value)))), 0);
 }
 
