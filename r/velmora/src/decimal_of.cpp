@@ -14,6 +14,17 @@ namespace velmora::r {
 
 namespace {
 
+// The shortest decimal of a magnitude that has one of at most 15 digits: the one found, its zeros
+// stripped.
+std::optional<ShortNumber> Shortest(double magnitude) {
+    const std::optional<detail::Found> found = detail::Find(magnitude);
+    if (!found) return std::nullopt;
+    std::uint64_t whole = found->Whole();
+    int exponent = -found->places;
+    for (; whole % 10 == 0; whole /= 10) ++exponent;
+    return ShortNumber{.value = magnitude, .integer = whole, .exponent = exponent};
+}
+
 // The digits of x's rounding to 15 significant digits when R's reader takes that text back to x:
 // "-d.ddddddddddddddde-dd" from std::to_chars, its digits copied to digits without the point or
 // trailing zeros. Only a double that needs 16 or 17 digits to read back asks, and nearly always
@@ -55,7 +66,7 @@ namespace {
 TypedDecimal::TypedDecimal(double x) {
     view_.negative = std::signbit(x);
     if (x == 0.0) return;
-    if (const std::optional<ShortNumber> number = detail::Short(std::fabs(x))) {
+    if (const std::optional<ShortNumber> number = Shortest(std::fabs(x))) {
         view_.head = std::string_view(
             digits_.data(), static_cast<std::size_t>(WriteDigits(number->integer, digits_.data())));
         view_.integer = number->integer;

@@ -92,16 +92,6 @@ inline std::optional<Found> Find(double magnitude) {
     return std::nullopt;
 }
 
-// The shortest decimal: the one found, its zeros stripped.
-inline std::optional<ShortNumber> Short(double magnitude) {
-    const std::optional<Found> found = Find(magnitude);
-    if (!found) return std::nullopt;
-    std::uint64_t whole = found->Whole();
-    int exponent = -found->places;
-    for (; whole % 10 == 0; whole /= 10) ++exponent;
-    return ShortNumber{.value = magnitude, .integer = whole, .exponent = exponent};
-}
-
 }  // namespace detail
 
 // TypedDecimal's decimal without its digits, with x itself, where it has at most 15 significant
