@@ -251,6 +251,28 @@ test('File > Exit ends the program and the page says how to start it again', asy
   assert.match(await page.evaluate(() => document.body.textContent), /reload this page/);
 });
 
+test('a program that cannot load says so, and how to try again, instead of starting forever', async () => {
+  const cases = [
+    {name: 'the module lost on the way', lose: true, says: /Check the connection, then reload this page/},
+    {name: 'a browser without WebAssembly', hide: true, says: /needs WebAssembly, which this browser has turned off/},
+  ];
+  for (const {name, lose, hide, says} of cases) {
+    const page = await tab(browser);
+    if (hide) await page.evaluateOnNewDocument(() => { delete globalThis.WebAssembly; });
+    if (lose) {
+      await page.setRequestInterception(true);
+      page.on('request', (request) => (request.url().endsWith('/velmora.wasm') ? request.abort() : request.continue()));
+    }
+    await page.goto(server.url);
+    await until(page, () => document.title === 'Velmora could not start');
+    const notice = await page.$eval('[role=alert]', (e) => e.textContent);
+    assert.match(notice, /^Velmora could not start\./, name);
+    assert.match(notice, says, name);
+    assert.equal(await page.$('#vw-starting'), null, name);
+    await page.close();
+  }
+});
+
 test('works offline after the first visit, under its own policy, asking nothing of other origins', async () => {
   const page = await tab(browser, {policy: true});
   const urls = [];
