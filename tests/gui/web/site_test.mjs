@@ -1,7 +1,7 @@
 // What only the web version decides, checked on the built site in headless Chromium through the
 // browser's real (trusted) input: layout at device scale 1 and 2, a 360-pixel phone, the message
-// box, the names and roles assistive technology reads, touch, keyboard-only use, the service
-// worker's offline start, and that no request leaves the page's origin.
+// box, the names and roles assistive technology reads, touch, keyboard-only use, a start that
+// fails, the service worker's offline start, and that no request leaves the page's origin.
 //
 //   VELMORA_SITE=build/web/site node --test tests/gui/web/site_test.mjs
 
