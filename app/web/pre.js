@@ -1,12 +1,11 @@
 // Part of velmora.js, before the program: the page's start. It fetches the pictures, says so
 // plainly when the program cannot start, and keeps the site for offline use.
 //
-// The five pictures, at the screen's density, go into the folder where the program looks for them
-// beside itself, and are decoded while the module loads: the program starts once they are in, and
-// a canvas that shows one as it is draws it at once. They come in one file, velmora.pictures
+// The five pictures, at the screen's density, are held for the program (heldPictures, their bytes
+// by file name: it looks for no picture files) and decoded while the module loads: the program
+// starts once they are in, and a canvas that shows one as it is draws it at once. They come in one file, velmora.pictures
 // (site.cmake joins the PNG files in the order of velmoraPictureNames), so that the page asks for
 // three files in all, where a browser opens at most six connections to a server at a time.
-var velmoraPictureFolder = '/velmora/share/velmora/pictures';
 var velmoraPictureNames = ['VelmoraTitle.png', 'compute.png', 'info.png', 'clear.png', 'VelmoraTitle2.png'];
 Module['decodedPictures'] = [];
 
@@ -48,10 +47,7 @@ var velmoraPictures =
 Module['preRun'] = [function () {
   addRunDependency('pictures');
   velmoraPictures.then((pictures) => {
-    FS.mkdirTree(velmoraPictureFolder);
-    pictures.forEach((picture) => {
-      if (picture[1]) FS.writeFile(velmoraPictureFolder + '/' + picture[0], picture[1]);
-    });
+    Module['heldPictures'] = new Map(pictures.filter((picture) => picture[1]));
     removeRunDependency('pictures');
   });
 }];

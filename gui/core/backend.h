@@ -234,6 +234,13 @@ class NativeApp {
     // rule), or tells the user how else to paste.
     virtual void PasteLater(ControlState& /*field*/) {}
     virtual std::string ProgramPath() const = 0;  // the executable's, in UTF-8
+    // Whether the platform holds the program's pictures itself, with no folders of files beside
+    // the program (a page fetches them with the program): LookupPicture then takes each by its
+    // file name from HeldPicture, nothing for one it does not hold, and never looks for files.
+    virtual bool HoldsPictures() const { return false; }
+    virtual std::optional<std::vector<unsigned char>> HeldPicture(std::string_view /*fileName*/) {
+        return std::nullopt;
+    }
     // Named apart from Windows' CreateWindow, a macro wherever <windows.h> is included.
     virtual std::unique_ptr<NativeWindow> NewWindow(WindowState& window) = 0;
     virtual std::unique_ptr<NativeTimer> NewTimer(TimerState& timer) = 0;

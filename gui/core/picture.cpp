@@ -210,22 +210,15 @@ void ReportMissing(AppState& app, std::string_view fileName,
     Report(app, "no pictures: the pictures folder " + searched + " was not found");
 }
 
-Picture Load(AppState& app, const std::string& path, std::string_view fileName) {
-    Stat info{};
-    if (StatOf(path, info) != 0) return {};
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size > kMaxPictureFileBytes) {
-        ReportPicture(app, fileName,
-                      "refused: " + std::to_string(size) +
-                          " bytes, more than a picture file may have (" +
-                          std::to_string(kMaxPictureFileBytes) + ")");
-        return {};
-    }
-    std::optional<std::vector<unsigned char>> read = ReadFile(path, kMaxPictureFileBytes);
-    if (!read) return {};
-    Note(Noted::PictureFileRead);
-    std::vector<unsigned char> bytes = std::move(*read);
-    if (bytes.size() > kMaxPictureFileBytes) return {};
+void ReportTooLarge(AppState& app, std::string_view fileName, std::uint64_t size) {
+    ReportPicture(app, fileName,
+                  "refused: " + std::to_string(size) +
+                      " bytes, more than a picture file may have (" +
+                      std::to_string(kMaxPictureFileBytes) + ")");
+}
+
+// A picture file's bytes, whatever held them, once its header is found sound.
+Picture FromBytes(AppState& app, std::vector<unsigned char> bytes, std::string_view fileName) {
     const Header header = ReadHeader(bytes);
     if (header.refused) {
         ReportPicture(app, fileName, "refused: " + *header.refused);
@@ -236,6 +229,36 @@ Picture Load(AppState& app, const std::string& path, std::string_view fileName) 
     data->height = header.height;
     data->png = std::move(bytes);
     return Picture(std::move(data));
+}
+
+Picture Load(AppState& app, const std::string& path, std::string_view fileName) {
+    Stat info{};
+    if (StatOf(path, info) != 0) return {};
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > kMaxPictureFileBytes) {
+        ReportTooLarge(app, fileName, size);
+        return {};
+    }
+    std::optional<std::vector<unsigned char>> read = ReadFile(path, kMaxPictureFileBytes);
+    if (!read) return {};
+    Note(Noted::PictureFileRead);
+    if (read->size() > kMaxPictureFileBytes) return {};
+    return FromBytes(app, std::move(*read), fileName);
+}
+
+// A picture that the platform holds for the program (NativeApp::HeldPicture), checked as a file.
+Picture LoadHeld(AppState& app, std::string_view fileName) {
+    std::optional<std::vector<unsigned char>> held = app.native->HeldPicture(fileName);
+    if (!held) {
+        ReportPicture(app, fileName, "not found among the pictures held for the program");
+        return {};
+    }
+    Note(Noted::PictureFileRead);
+    if (held->size() > kMaxPictureFileBytes) {
+        ReportTooLarge(app, fileName, held->size());
+        return {};
+    }
+    return FromBytes(app, std::move(*held), fileName);
 }
 
 }  // namespace
@@ -262,6 +285,7 @@ int Picture::Height() const {
 Picture LookupPicture(std::string_view fileName) {
     core::AppState* app = core::CurrentApp();
     if (app == nullptr || !core::IsPlainFileName(fileName)) return {};
+    if (app->native->HoldsPictures()) return core::LoadHeld(*app, fileName);
     const std::string programFolder = core::FolderOf(app->native->ProgramPath());
     std::vector<std::string> searched;
     bool anyFolder = false;

@@ -21,7 +21,8 @@ namespace web {
 
 namespace {
 
-// Where the page keeps the pictures it fetched, as the program's folders expect them beside it.
+// Where a test program finds the pictures preloaded into its file system, as the program's
+// folders expect them beside it. The site's page holds its pictures instead (HeldPicture).
 constexpr std::string_view kProgramPath = "/velmora/bin/velmora";
 
 bool& NestedLoops() {
@@ -118,6 +119,18 @@ void WebApp::PasteLater(core::ControlState& field) {
 
 std::string WebApp::ProgramPath() const {
     return std::string(kProgramPath);
+}
+
+bool WebApp::HoldsPictures() const {
+    return web_holds_pictures() != 0;
+}
+
+std::optional<std::vector<unsigned char>> WebApp::HeldPicture(std::string_view fileName) {
+    const int length = web_held_picture(fileName.data(), fileName.size(), nullptr, 0);
+    if (length < 0) return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
+    web_held_picture(fileName.data(), fileName.size(), bytes.data(), length);
+    return bytes;
 }
 
 std::unique_ptr<core::NativeWindow> WebApp::NewWindow(core::WindowState& window) {

@@ -62,6 +62,9 @@ int web_clipboard(char* buffer, int size);  // -1: unknown
 void web_set_clipboard(const char* text, std::size_t length);
 void web_paste_later(int control);
 void web_end(int code);
+int web_holds_pictures();
+// Copies the held picture when it fits in size bytes; gives its full length, -1 for none.
+int web_held_picture(const char* name, std::size_t nameLength, unsigned char* buffer, int size);
 }
 
 namespace gui::web {
@@ -90,6 +93,8 @@ class WebApp final : public core::NativeApp {
     bool ClipboardKnown() override;
     void PasteLater(core::ControlState& field) override;
     std::string ProgramPath() const override;
+    bool HoldsPictures() const override;
+    std::optional<std::vector<unsigned char>> HeldPicture(std::string_view fileName) override;
     std::unique_ptr<core::NativeWindow> NewWindow(core::WindowState& window) override;
     std::unique_ptr<core::NativeTimer> NewTimer(core::TimerState& timer) override;
 

@@ -2,7 +2,7 @@
 // the canvas's device pixels for the screen's devicePixelRatio, draws it once, and the layer is
 // told when the scale changes so that it decodes anew. A canvas that is a picture-button takes
 // presses, a screen reader's click and Enter or Space. A canvas has no pixels until its picture
-// is drawn.
+// is drawn. The pictures the page fetched with the program are held here for it.
 
 var LibraryVelmoraPictures = {
   $VWPictures: {
@@ -89,6 +89,18 @@ var LibraryVelmoraPictures = {
 
   web_scale: function() {
     return window.devicePixelRatio || 1;
+  },
+
+  // The pictures the page fetched for the program (Module['heldPictures'], their bytes by file
+  // name), where it has them: the program then looks for no picture files.
+  web_holds_pictures: function() {
+    return Module['heldPictures'] ? 1 : 0;
+  },
+  web_held_picture: function(name, nameLength, buffer, size) {
+    const bytes = Module['heldPictures'] && Module['heldPictures'].get(VW.str(name, nameLength));
+    if (!bytes) return -1;
+    if (bytes.length <= size) HEAPU8.set(bytes, buffer);
+    return bytes.length;
   },
 };
 

@@ -273,6 +273,22 @@ test('a program that cannot load says so, and how to try again, instead of start
   }
 });
 
+test('pictures lost on the way: the program starts without them and names each one missing', async () => {
+  const page = await tab(browser);
+  const said = [];
+  page.on('console', (message) => said.push(message.text()));
+  await page.setRequestInterception(true);
+  page.on('request', (request) => (request.url().endsWith('/velmora.pictures') ? request.abort() : request.continue()));
+  await page.goto(server.url);
+  await until(page, () => document.querySelector('.vw-window'));
+  await page.keyboard.press('Space');
+  await until(page, () => document.title === 'Range Restriction');
+  const missing = said.filter((line) => / not found among the pictures held for the program$/.test(line));
+  assert.deepEqual(missing.map((line) => line.split(' ')[2]).sort(),
+                   ['VelmoraTitle.png', 'VelmoraTitle2.png', 'clear.png', 'compute.png', 'info.png']);
+  await page.close();
+});
+
 test('works offline after the first visit, under its own policy, asking nothing of other origins', async () => {
   const page = await tab(browser, {policy: true});
   const urls = [];
