@@ -3,9 +3,10 @@
 //
 // The five pictures, at the screen's density, are held for the program (heldPictures, their bytes
 // by file name: it looks for no picture files) and decoded while the module loads: the program
-// starts once they are in, and a canvas that shows one as it is draws it at once. They come in one file, velmora.pictures
-// (site.cmake joins the PNG files in the order of velmoraPictureNames), so that the page asks for
-// three files in all, where a browser opens at most six connections to a server at a time.
+// starts once they are in, and a canvas that shows one as it is draws it at once. They come in
+// one file, velmora.pictures (site.cmake joins the PNG files in the order of velmoraPictureNames),
+// so that the page asks for three files in all, where a browser opens at most six connections to
+// a server at a time.
 var velmoraPictureNames = ['VelmoraTitle.png', 'compute.png', 'info.png', 'clear.png', 'VelmoraTitle2.png'];
 Module['decodedPictures'] = [];
 
